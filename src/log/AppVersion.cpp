@@ -1,0 +1,23 @@
+#include "log/AppVersion.h"
+
+#include "BuildInfo.h"
+
+QDateTime CompiledBuildDate()
+{
+    return QDateTime::fromString(QStringLiteral(VANDREL_BUILD_DATE), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+AppVersionData &AppVersion()
+{
+    static AppVersionData data = [] {
+        AppVersionData d;
+        d.buildDate = CompiledBuildDate();
+        return d;
+    }();
+    return data;
+}
+
+QDateTime BuildDate()
+{
+    return QDateTime(AppVersion().buildDate);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The application's version data. The texts of the trace header, the version
+// string and the About box read it before the application object exists, so it
+// lives here; the application object sets it once at start-up.
+struct AppVersionData
+{
+    int majorVersion = 1;
+    int minorVersion = 0;
+    int patchVersion = 0;
+    qint64 buildNumber = 138;
+    int releaseStage = 0; // development
+    QString longVersion = QStringLiteral("Orlowen");
+    QString shortVersion = QStringLiteral("1.1");
+    QString packageDescription = QStringLiteral("Orlowen Collaboration");
+    QDateTime buildDate; // the moment of the build, from CMake
+};
+
+// The one set of version data; starts with this build's values.
+AppVersionData &AppVersion();
+
+// The build's date and time as CMake recorded it.
+QDateTime CompiledBuildDate();
+
+// A new date value on every call.
+QDateTime BuildDate();

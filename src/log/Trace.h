@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One row of the log window.
+class LoggerMsgRec
+{
+public:
+    LoggerMsgRec() = default;
+    // Note the argument order: event time, block time, then the name.
+    LoggerMsgRec(QString eventTime, QString blockTime, QString eventName)
+        : EventTime(std::move(eventTime)), EventName(std::move(eventName)), BlockTime(std::move(blockTime)) {}
+
+    QString EventTime;
+    QString EventName;
+    QString BlockTime;
+};
+
+// What the trace facility needs of an attached log window: its row queue.
+class LoggerWindowInterface
+{
+public:
+    virtual ~LoggerWindowInterface() = default;
+    virtual QList<LoggerMsgRec> &MsgQueue() = 0;
+};
+
+// Microsecond clock that never runs backwards; replaceable in tests.
+class MicrosecondClock
+{
+public:
+    virtual ~MicrosecondClock() = default;
+    virtual double Microseconds() = 0;
+};
+
+namespace Trace {
+// Module state of the trace facility (one set for the whole program).
+struct State
+{
+    quint64 LogMask = 0xFFFF;
+    qint64 IndentLevel = 0;
+    double LastLogTime = 0;
+    QList<double> BlockStartTimes;
+    bool LogToWindow = false;
+    LoggerWindowInterface *LoggerWindow = nullptr;
+};
+State &state();
+// Puts the state back to its start values (tests only).
+void ResetForTest();
+// nullptr restores the steady clock.
+void SetClock(MicrosecondClock *clock);
+} // namespace Trace
+
+void LogMsg(const QString &text, quint64 mask);
+void SetLogMask();
+bool LoggingEnabled();
+QStringList LogHeaderLines();
+QString NowSQLDateTime();
+// The elapsed-time text of a row: "###,000", right-aligned and cut to 15 characters.
+QString TraceTimeText(double microseconds);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "log/KeyState.h"
+
+// Key state read from the window system at the moment of the call.
+class QtKeyState final : public KeyStateSource
+{
+public:
+    bool IsKeyDown(int code) const override;
+    bool ShiftDown() const override;
+    bool AltDown() const override;
+};
