@@ -1,5 +1,7 @@
 #pragma once
 
+#include "results/ResultSpeedTable.h"
+
 #include <QStringList>
 #include <QVector>
 
@@ -21,3 +23,35 @@ struct ChartContent
     bool showXAxis = true;
     bool showGrid = true;
 };
+
+// The ticked state of the four series check boxes of the capture-results page.
+struct SeriesSelection
+{
+    bool intervalSpeed = false; // CBIntervalSpeed
+    bool intervalAccel = false; // CBIntervalAccel
+    bool overallSpeed = false;  // CBOverallSpeed
+    bool overallAccel = false;  // CBOverallAccel
+};
+
+// The chart of a table: the ticked series in their fixed order, each without
+// sample 0, and one x-axis label per sample from sample 1 on (counted by
+// IntervalSpeeds, whatever is ticked).
+ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelection ticked);
+
+// Label of chart point k (sample k + 1): (k + 1) * 0.99 / 25.4 as "0.000", then
+// the inch mark. Exposed so a chart can look labels up by index.
+QString SpeedsChartXLabel(qsizetype k);
+
+// A new array with the same values; an absent array gives an empty one.
+QVector<double> CopyDoubleArray(const QVector<double> *array);
+
+// Where the list and the chart go on the capture-results page: the list is 60
+// pixels per column wide, the chart starts 12 pixels right of it and ends 15
+// pixels left of PBConnect.
+struct ListChartPlacement
+{
+    int listWidth = 0;
+    int chartLeft = 0;
+    int chartWidth = 0;
+};
+ListChartPlacement PlaceListAndChart(int listLeft, int connectButtonLeft, int columnCount = 4);

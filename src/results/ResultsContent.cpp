@@ -1,0 +1,76 @@
+#include "results/ResultsContent.h"
+
+#include "log/NumberFormat.h"
+
+namespace {
+
+struct SeriesRow
+{
+    bool SeriesSelection::*ticked;
+    const char *label;
+    quint32 color;
+    const QVector<double> ResultSpeedTableClass::*values;
+};
+
+constexpr SeriesRow kSeriesRows[] = {
+    {&SeriesSelection::intervalSpeed, "Interval Speeds", 0x00FF00, &ResultSpeedTableClass::IntervalSpeeds},
+    {&SeriesSelection::intervalAccel, "Interval Acceleration", 0x800080, &ResultSpeedTableClass::IntervalAccelerations},
+    {&SeriesSelection::overallSpeed, "Overall Speeds", 0x0000FF, &ResultSpeedTableClass::OverallSpeeds},
+    {&SeriesSelection::overallAccel, "Overall Acceleration", 0xFF0000, &ResultSpeedTableClass::OverallAccelerations},
+};
+
+} // namespace
+
+QVector<double> CopyDoubleArray(const QVector<double> *array)
+{
+    QVector<double> copy;
+    if (array)
+        copy = QVector<double>(array->cbegin(), array->cend());
+    return copy;
+}
+
+QString SpeedsChartXLabel(qsizetype k)
+{
+    const double sample = static_cast<double>(k + 1);
+    // The product first, then the division: the order shows in the last digit.
+    const double inches = sample * 0.99 / 25.4;
+    return NumberFormat::Format(inches, QStringLiteral("0.000")) + QLatin1Char('"');
+}
+
+ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelection ticked)
+{
+    ChartContent content;
+    content.showXAxis = true;
+    content.showGrid = true;
+    for (const SeriesRow &row : kSeriesRows) {
+        if (!(ticked.*row.ticked))
+            continue;
+        ChartSeries series;
+        series.label = QString::fromLatin1(row.label);
+        series.color = row.color;
+        series.fill = false;
+        series.values = CopyDoubleArray(&(table.*row.values));
+        // Sample 0 is not charted; the table keeps it.
+        if (!series.values.isEmpty())
+            series.values.removeFirst();
+        series.drawAsLine = true;
+        series.markerStyle = 1;
+        content.series.append(std::move(series));
+    }
+    const qsizetype labels = table.IntervalSpeeds.size() - 1;
+    if (labels > 0) {
+        content.xLabels.reserve(labels);
+        for (qsizetype k = 0; k < labels; ++k)
+            content.xLabels.append(SpeedsChartXLabel(k));
+    }
+    return content;
+}
+
+ListChartPlacement PlaceListAndChart(int listLeft, int connectButtonLeft, int columnCount)
+{
+    ListChartPlacement placement;
+    placement.listWidth = columnCount * 60;
+    placement.chartLeft = listLeft + placement.listWidth + 12;
+    placement.chartWidth = connectButtonLeft - placement.chartLeft - 15;
+    return placement;
+}
