@@ -1,0 +1,2 @@
+vandrel_test(tst_seriallink SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_seriallink.cpp LIBS vandrel_core vandrel_fakedevice)
+vandrel_test(tst_lineframer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_lineframer.cpp LIBS vandrel_core)

@@ -1,0 +1,149 @@
+// Framing of received text into console lines and dataset texts.
+#include "device/LineFramer.h"
+#include "log/VandrelError.h"
+
+#include <QTest>
+
+namespace {
+struct Collected
+{
+    QStringList console;
+    QStringList datasets;
+    QStringList order; // "c:" / "d:" + text, in call order
+};
+
+struct Framer
+{
+    Collected got;
+    LineFramer framer{[this](const QString &l) { got.console << l; got.order << QStringLiteral("c:") + l; },
+                      [this](const QString &t) { got.datasets << t; got.order << QStringLiteral("d:") + t; }};
+};
+} // namespace
+
+class tst_LineFramer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framing_data()
+    {
+        QTest::addColumn<QStringList>("reads");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QString>("buffer");
+
+        QTest::newRow("no line feed") << QStringList{"abc"} << QStringList{} << "abc";
+        QTest::newRow("completed by the next read")
+            << QStringList{"abc", "def\n"} << QStringList{"c:abcdef"} << "";
+        QTest::newRow("two lines, one read") << QStringList{"a\nb\n"} << QStringList{"c:a", "c:b"} << "";
+        QTest::newRow("tail kept") << QStringList{"a\nb"} << QStringList{"c:a"} << "b";
+        QTest::newRow("empty line") << QStringList{"a\n\nb\n"} << QStringList{"c:a", "c:", "c:b"} << "";
+        QTest::newRow("lone feed") << QStringList{"\n"} << QStringList{"c:"} << "";
+        QTest::newRow("CR LF keeps the CR") << QStringList{"a\r\nb\r", "\n"} << QStringList{"c:a\r", "c:b\r"} << "";
+        QTest::newRow("lone CR is no break") << QStringList{"a\rb\n"} << QStringList{"c:a\rb"} << "";
+        QTest::newRow("marker alone is console") << QStringList{"<VDM_JSON\n"} << QStringList{"c:<VDM_JSON"} << "";
+        QTest::newRow("marker and CR is a dataset")
+            << QStringList{"<VDM_JSON\r\n"} << QStringList{"d:<VDM_JSON\r"} << "";
+        QTest::newRow("lower-case marker")
+            << QStringList{"<vdm_json>{\"a\":1}\n"} << QStringList{"d:{\"a\":1}"} << "";
+        QTest::newRow("first > counts")
+            << QStringList{"<VDM_JSON x>{\"a\":\"b>c\"}\n"} << QStringList{"d:{\"a\":\"b>c\"}"} << "";
+        QTest::newRow("no > passes the line whole")
+            << QStringList{"<VDM_JSONabc\n"} << QStringList{"d:<VDM_JSONabc"} << "";
+        QTest::newRow("marker not at the start")
+            << QStringList{" <VDM_JSON>{}\n"} << QStringList{"c: <VDM_JSON>{}"} << "";
+        QTest::newRow("marker split between reads")
+            << QStringList{"<VDM_", "JS", "ON>{}\nnext"} << QStringList{"d:{}"} << "next";
+        QTest::newRow("NUL and controls pass through")
+            << QStringList{QStringLiteral("a") + QChar(0) + QStringLiteral("\x01b\n")}
+            << QStringList{QStringLiteral("c:a") + QChar(0) + QStringLiteral("\x01b")} << "";
+    }
+
+    void framing()
+    {
+        QFETCH(QStringList, reads);
+        QFETCH(QStringList, order);
+        QFETCH(QString, buffer);
+        Framer f;
+        for (const QString &read : reads)
+            f.framer.Receive(read);
+        QCOMPARE(f.got.order, order);
+        QCOMPARE(f.framer.ReceiveBuffer(), buffer);
+    }
+
+    // A bad dataset in the middle of a read loses nothing else: the lines after
+    // it are handled, the tail is kept, and the first error still comes out.
+    void aFailingLineLosesNothingElse()
+    {
+        QStringList console;
+        QStringList datasets;
+        LineFramer framer([&](const QString &l) { console << l; },
+                          [&](const QString &t) {
+                              datasets << t;
+                              if (t.startsWith(u"bad"))
+                                  throw VandrelError(VandrelError::JSONError, QStringLiteral("not JSON: ") + t);
+                          });
+        framer.Receive(u"one\n");
+        framer.Receive(u"tw");
+        try {
+            framer.Receive(u"o\n<VDM_JSON>bad1\nthree\n<VDM_JSON>bad2\n<VDM_JSON>{}\nfour\nfi");
+            QFAIL("the error must come out");
+        } catch (const VandrelError &e) {
+            QCOMPARE(e.number(), qint64(VandrelError::JSONError));
+            QCOMPARE(e.message(), QStringLiteral("not JSON: bad1"));
+        }
+        QCOMPARE(console, (QStringList{"one", "two", "three", "four"}));
+        QCOMPARE(datasets, (QStringList{"bad1", "bad2", "{}"}));
+        QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("fi"));
+        framer.Receive(u"ve\n");
+        QCOMPARE(console.last(), QStringLiteral("five"));
+
+        // Any exception type, also from the console side.
+        LineFramer failingConsole([](const QString &l) { if (l == u"x") throw std::runtime_error("sink"); },
+                                  [](const QString &) {});
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, failingConsole.Receive(u"x\ny\nz"));
+        QCOMPARE(failingConsole.ReceiveBuffer(), QStringLiteral("z"));
+    }
+
+    void hugeLineInSmallReads()
+    {
+        const qsizetype size = 50 * 1000 * 1000;
+        QString chunk(64, u'x');
+        QStringList lines;
+        LineFramer framer([&](const QString &l) { lines << l; }, [](const QString &) {});
+        for (qsizetype sent = 0; sent < size; sent += chunk.size())
+            framer.Receive(chunk);
+        QCOMPARE(framer.ReceiveBuffer().size(), size);
+        framer.Receive(u"y\nz");
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].size(), size + 1);
+        QVERIFY(lines[0].endsWith(u"xy"));
+        QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("z"));
+
+        // The same line as a single read, as a dataset line.
+        QString dataset = QStringLiteral("<VDM_JSON>") + QString(size, u'7') + QChar(u'\n');
+        QStringList texts;
+        LineFramer datasetFramer([](const QString &) {}, [&](const QString &t) { texts << t; });
+        datasetFramer.Receive(dataset);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts[0].size(), size);
+        QVERIFY(datasetFramer.ReceiveBuffer().isEmpty());
+    }
+
+    void burstOfShortLinesInOneRead()
+    {
+        QString burst;
+        for (int i = 0; i < 100000; ++i)
+            burst += QString::number(i) + u'\n';
+        int count = 0;
+        bool inOrder = true;
+        LineFramer framer([&](const QString &l) { inOrder = inOrder && l == QString::number(count++); },
+                          [](const QString &) {});
+        framer.Receive(burst);
+        QCOMPARE(count, 100000);
+        QVERIFY(inOrder);
+        QVERIFY(framer.ReceiveBuffer().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LineFramer)
+#include "tst_lineframer.moc"
