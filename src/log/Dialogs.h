@@ -10,7 +10,7 @@ struct MsgDialogRequest
     QString message;
     QString explanation;
     int icon = 0; // 0 note, 1 caution
-    QString actionCaption;
+    QString actionCaption; // never empty: MsgDialog puts "OK" for an empty one
     QString cancelCaption;
     QString alternateCaption;
     int defaultButton = 1;
@@ -29,6 +29,7 @@ public:
     virtual void ShowMessageBox(const QString &text) = 0;
 };
 
+// MsgDialog and ShowMessageBox raise VandrelError(NilObject) while none is installed.
 void SetDialogPresenter(DialogPresenter *presenter);
 DialogPresenter *Dialogs();
 

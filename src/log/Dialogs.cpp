@@ -1,0 +1,59 @@
+#include "log/Dialogs.h"
+
+#include "log/VandrelError.h"
+#include "log/Warnings.h"
+
+namespace {
+DialogPresenter *gPresenter = nullptr;
+
+DialogPresenter &Presenter()
+{
+    if (!gPresenter)
+        throw VandrelError(VandrelError::NilObject, QStringLiteral("No dialog presenter is installed"));
+    return *gPresenter;
+}
+} // namespace
+
+void SetDialogPresenter(DialogPresenter *presenter)
+{
+    gPresenter = presenter;
+}
+
+DialogPresenter *Dialogs()
+{
+    return gPresenter;
+}
+
+int MsgDialog(const QString &message, const QString &explanation, int icon, QWidget *parent,
+              const QString &actionCaption, const QString &cancelCaption,
+              const QString &alternateCaption, int defaultButton)
+{
+    DialogPresenter &presenter = Presenter();
+    MsgDialogRequest request;
+    request.message = message;
+    request.explanation = explanation;
+    request.icon = icon;
+    request.parent = parent;
+    request.actionCaption = actionCaption.isEmpty() ? QStringLiteral("OK") : actionCaption;
+    request.cancelCaption = cancelCaption;
+    request.alternateCaption = alternateCaption;
+    request.defaultButton = defaultButton;
+    // Any other value leaves Return and Escape without a button; still ask.
+    if (defaultButton != 1 && defaultButton != 2)
+        ShowWarning(QStringLiteral("MsgDialog: Unhandled default button"));
+    const int result = presenter.ShowMsgDialog(request);
+    return (result >= 1 && result <= 3) ? result : 0;
+}
+
+int MsgDialogNoParent(const QString &message, const QString &explanation, int icon,
+                      const QString &actionCaption, const QString &cancelCaption,
+                      const QString &alternateCaption, int defaultButton)
+{
+    return MsgDialog(message, explanation, icon, nullptr, actionCaption, cancelCaption,
+                     alternateCaption, defaultButton);
+}
+
+void ShowMessageBox(const QString &text)
+{
+    Presenter().ShowMessageBox(text);
+}

@@ -1,0 +1,183 @@
+#include "log/Dialogs.h"
+#include "log/QtDialogPresenter.h"
+#include "log/VandrelError.h"
+#include "common/FakeTraceWindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+// Runs `act` on the modal message box once it is shown.
+void WhenShown(std::function<void(QMessageBox *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(box);
+    });
+    timer->start();
+}
+
+void PressKey(QMessageBox *box, Qt::Key key)
+{
+    QWidget *target = box->focusWidget() ? box->focusWidget() : box;
+    QTest::keyClick(target, key);
+}
+
+QPushButton *ButtonNamed(QMessageBox *box, const QString &caption)
+{
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == caption)
+            return qobject_cast<QPushButton *>(b);
+    return nullptr;
+}
+
+QStringList Captions(QMessageBox *box)
+{
+    QStringList out;
+    for (QAbstractButton *b : box->buttons())
+        out << b->text();
+    out.sort();
+    return out;
+}
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { SetDialogPresenter(&mPresenter); }
+    void cleanup() { SetDialogPresenter(nullptr); }
+
+    void keysAnswerByDefaultButton_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("1 Return") << "Restore" << "Keep" << 1 << int(Qt::Key_Return) << 1;
+        QTest::newRow("1 Escape") << "Restore" << "Keep" << 1 << int(Qt::Key_Escape) << 2;
+        QTest::newRow("2 Return") << "Restore" << "Keep" << 2 << int(Qt::Key_Return) << 2;
+        QTest::newRow("2 Escape") << "Restore" << "Keep" << 2 << int(Qt::Key_Escape) << 1;
+        // The action captioned "Cancel" is still the action button.
+        QTest::newRow("Cancel as action, Escape") << "Cancel" << "Restore" << 1 << int(Qt::Key_Escape) << 2;
+        QTest::newRow("Cancel as action, Return") << "Cancel" << "Restore" << 1 << int(Qt::Key_Return) << 1;
+    }
+
+    void keysAnswerByDefaultButton()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, cancel);
+        QFETCH(int, defaultButton);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        TraceCapture trace;
+        WhenShown([key](QMessageBox *box) { PressKey(box, Qt::Key(key)); });
+        const int result = MsgDialogNoParent(QStringLiteral("Restore the defaults?"), QStringLiteral("Why"), 1,
+                                             action, cancel, QStringLiteral("Later"), defaultButton);
+        QCOMPARE(result, expected);
+        QVERIFY(trace.window.rows.isEmpty());
+    }
+
+    void dialogContent()
+    {
+        QWidget parent;
+        QStringList captions;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text, informative;
+        QWidget *shownParent = nullptr;
+        WhenShown([&](QMessageBox *box) {
+            captions = Captions(box);
+            icon = box->icon();
+            text = box->text();
+            informative = box->informativeText();
+            shownParent = box->parentWidget();
+            ButtonNamed(box, QStringLiteral("OK"))->click();
+        });
+        const int result = MsgDialog(QStringLiteral("Message"), QStringLiteral("Explanation"), 0, &parent,
+                                     QString(), QString(), QString(), 1);
+        QCOMPARE(result, 1);
+        QCOMPARE(captions, QStringList({"OK"}));
+        QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(text, QStringLiteral("Message"));
+        QCOMPARE(informative, QStringLiteral("Explanation"));
+        QCOMPARE(shownParent, &parent);
+    }
+
+    void alternateAndCautionIcon()
+    {
+        QStringList captions;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenShown([&](QMessageBox *box) {
+            captions = Captions(box);
+            icon = box->icon();
+            ButtonNamed(box, QStringLiteral("Later"))->click();
+        });
+        const int result = MsgDialogNoParent(QStringLiteral("Q"), QString(), 1, QStringLiteral("Yes"),
+                                             QStringLiteral("No"), QStringLiteral("Later"), 2);
+        QCOMPARE(result, 3);
+        QCOMPARE(captions, QStringList({"Later", "No", "Yes"}));
+        QCOMPARE(icon, QMessageBox::Warning);
+    }
+
+    void otherDefaultButtonWarnsAndStillAsks()
+    {
+        TraceCapture trace;
+        int stillOpenAfterKeys = -1;
+        WhenShown([&](QMessageBox *box) {
+            PressKey(box, Qt::Key_Return);
+            PressKey(box, Qt::Key_Escape);
+            stillOpenAfterKeys = box->isVisible();
+            ButtonNamed(box, QStringLiteral("No"))->click();
+        });
+        const int result = MsgDialogNoParent(QStringLiteral("Q"), QString(), 0, QStringLiteral("Yes"),
+                                             QStringLiteral("No"), QString(), 3);
+        QCOMPARE(result, 2);
+        QCOMPARE(stillOpenAfterKeys, 1); // neither key has a button
+        QCOMPARE(trace.window.names(), QStringList({"** Warning ** MsgDialog: Unhandled default button"}));
+    }
+
+    void plainMessageBox()
+    {
+        QString text;
+        QStringList captions;
+        WhenShown([&](QMessageBox *box) {
+            text = box->text();
+            captions = Captions(box);
+            PressKey(box, Qt::Key_Return);
+        });
+        ShowMessageBox(QStringLiteral("Unable to Overwrite or Create a new CSV file"));
+        QCOMPARE(text, QStringLiteral("Unable to Overwrite or Create a new CSV file"));
+        QCOMPARE(captions.size(), 1);
+    }
+
+    void withoutPresenterFailsLoudly()
+    {
+        SetDialogPresenter(nullptr);
+        QCOMPARE(Dialogs(), nullptr);
+        try {
+            MsgDialogNoParent(QStringLiteral("Q"), QString(), 0, QString(), QString(), QString(), 1);
+            QFAIL("no error");
+        } catch (const VandrelError &e) {
+            QCOMPARE(e.number(), qint64(VandrelError::NilObject));
+        }
+        QVERIFY_THROWS_EXCEPTION(VandrelError, ShowMessageBox(QStringLiteral("x")));
+    }
+
+private:
+    QtDialogPresenter mPresenter;
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
