@@ -1,1 +1,3 @@
 vandrel_test(tst_mainmenubar SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mainmenubar.cpp LIBS vandrel_ui)
+vandrel_test(tst_toolbarjewel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_toolbarjewel.cpp LIBS vandrel_ui)
+add_dependencies(tst_toolbarjewel vandrel_toolbar_icons)
