@@ -1,11 +1,12 @@
 #include "results/CsvExport.h"
 
+#include "log/LineEnding.h"
+#include "log/NumberFormat.h"
 #include "log/VandrelError.h"
 
 #include <QSaveFile>
 
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -36,7 +37,7 @@ constexpr Column kColumns[] = {
     {&ResultSpeedTableClass::OverallAccelerations, "OverallAccelerations"},
 };
 
-constexpr qsizetype kMaxLineLength = 7 * (MaxNumberLength + 2) + 2;
+constexpr qsizetype kMaxLineLength = 7 * (NumberFormat::kMaxChars + 2) + 2;
 
 char *WriteSampleLine(char *out, const ResultSpeedTableClass &table, qsizetype i)
 {
@@ -47,55 +48,12 @@ char *WriteSampleLine(char *out, const ResultSpeedTableClass &table, qsizetype i
             *out++ = ' ';
         }
         first = false;
-        out = AppendNumber(out, (table.*column.series)[i]);
+        out = NumberFormat::AppendCsv((table.*column.series)[i], out);
     }
     return out;
 }
 
 } // namespace
-
-char *AppendNumber(char *out, double value)
-{
-    if (std::isnan(value))
-        return Copy(out, "NaN");
-    if (std::isinf(value))
-        return Copy(out, value < 0 ? "-INF" : "INF");
-
-    // Whole numbers (pins, times, most speeds) skip the decimal conversion.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value))
-        return std::to_chars(out, out + MaxNumberLength, static_cast<long long>(value)).ptr;
-
-    char digits[MaxNumberLength];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3);
-    Q_ASSERT(ec == std::errc());
-    const char *begin = digits;
-    const char *last = end;
-    while (last[-1] == '0')
-        --last;
-    if (last[-1] == '.')
-        --last;
-    const bool negative = *begin == '-';
-    if (negative)
-        ++begin;
-    // A value that rounds to zero has no sign, and "0" is its only digit.
-    if (last - begin == 1 && *begin == '0') {
-        *out++ = '0';
-        return out;
-    }
-    if (negative)
-        *out++ = '-';
-    // No digit before the mark when the whole part is 0: ".25", "-.5".
-    if (begin[0] == '0' && begin + 1 < last && begin[1] == '.')
-        ++begin;
-    std::memcpy(out, begin, last - begin);
-    return out + (last - begin);
-}
-
-QByteArray FormatNumber(double value)
-{
-    char buffer[MaxNumberLength];
-    return QByteArray(buffer, AppendNumber(buffer, value) - buffer);
-}
 
 void AppendSampleLine(QByteArray &out, const ResultSpeedTableClass &table, qsizetype i)
 {
@@ -135,10 +93,10 @@ WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table
     };
 
     p = Copy(p, HeaderLine);
-    p = Copy(p, LineEnding);
+    p = Copy(p, kPlatformLineEnding);
     for (qsizetype i = 0; i < lines; ++i) {
         p = WriteSampleLine(p, table, i);
-        p = Copy(p, LineEnding);
+        p = Copy(p, kPlatformLineEnding);
         if (p - start >= kChunk)
             flush();
     }

@@ -9,26 +9,11 @@
 // per entry of OpticalPins, each line ending with the platform's line ending.
 namespace CsvExport {
 
-#ifdef Q_OS_WIN
-inline constexpr char LineEnding[] = "\r\n";
-#else
-inline constexpr char LineEnding[] = "\n";
-#endif
-
 inline constexpr char HeaderLine[] =
     "OpticalPin, CaptureTime, Time Delta, IntervalSpeed, IntervalAcceleration, Overall Speed, Overall Acceleration";
 
-// Longest text AppendNumber can produce (a sign, 309 digits, the mark, 3 decimals).
-inline constexpr int MaxNumberLength = 320;
-
-// Writes value as "####.###" with locale-independent symbols at out and returns
-// the end: at most three decimals (trailing zeros and a bare mark dropped), no
-// leading zero before the mark (".25", "-.5"), no grouping, never an exponent.
-// A value that rounds to zero is "0". Not-a-number and infinities, which a
-// decoded table never holds, are "NaN", "INF" and "-INF".
-char *AppendNumber(char *out, double value);
-QByteArray FormatNumber(double value);
-
+// Numbers are written by NumberFormat::AppendCsv ("####.###", locale
+// independent); lines end with kPlatformLineEnding (log/LineEnding.h).
 // Appends sample line i (without line ending). The caller checks that every
 // written series has an entry i.
 void AppendSampleLine(QByteArray &out, const ResultSpeedTableClass &table, qsizetype i);

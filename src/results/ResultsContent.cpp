@@ -34,7 +34,11 @@ QString SpeedsChartXLabel(qsizetype k)
     const double sample = static_cast<double>(k + 1);
     // The product first, then the division: the order shows in the last digit.
     const double inches = sample * 0.99 / 25.4;
-    return NumberFormat::Format(inches, QStringLiteral("0.000")) + QLatin1Char('"');
+    static const NumberFormat::Pattern pattern(QStringLiteral("0.000"));
+    char text[NumberFormat::kMaxChars + 1];
+    char *end = NumberFormat::Append(inches, pattern, text, nullptr);
+    *end++ = '"';
+    return QString::fromLatin1(text, end - text);
 }
 
 ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelection ticked)

@@ -16,7 +16,9 @@ void SpeedsListModel::SetTable(ResultSpeedTablePtr table)
 
 QString SpeedsListModel::CellText(double value)
 {
-    return NumberFormat::Format(value, QStringLiteral("-0.00"));
+    static const NumberFormat::Pattern pattern(QStringLiteral("-0.00"));
+    char text[NumberFormat::kMaxChars];
+    return QString::fromLatin1(text, NumberFormat::Append(value, pattern, text, nullptr) - text);
 }
 
 const QVector<double> *SpeedsListModel::SeriesOf(int column) const

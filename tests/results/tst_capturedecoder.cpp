@@ -1,0 +1,259 @@
+#include "results/CaptureDecoder.h"
+#include "results/JSONDict.h"
+#include "log/VandrelError.h"
+
+#include "CaptureSamples.h"
+
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+ResultSpeedTablePtr DecodeCapture(const QString &json)
+{
+    const CaptureDecodeResult result = DecodeCaptureDataset(json);
+    if (!result.isCapture())
+        throw std::runtime_error("not a capture");
+    return result.table;
+}
+
+// Bit for bit: QCOMPARE on doubles is fuzzy.
+bool Same(const QVector<double> &actual, const QVector<double> &expected)
+{
+    return actual.size() == expected.size()
+        && std::memcmp(actual.constData(), expected.constData(), sizeof(double) * actual.size()) == 0;
+}
+
+QString Text(const QVector<double> &values)
+{
+    QStringList parts;
+    for (double v : values)
+        parts << QString::number(v, 'g', 17);
+    return parts.join(", ");
+}
+
+#define COMPARE_SERIES(actual, ...)                                                       \
+    do {                                                                                  \
+        const QVector<double> expected_{__VA_ARGS__};                                     \
+        if (!Same(actual, expected_))                                                     \
+            QFAIL(qPrintable(QStringLiteral(#actual ": %1, expected %2")                  \
+                                 .arg(Text(actual), Text(expected_))));                   \
+    } while (false)
+
+} // namespace
+
+class TestCaptureDecoder : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void newTableHasEightEmptySeries()
+    {
+        const ResultSpeedTableClass table;
+        for (const QVector<double> *series : {&table.CaptureTimes, &table.OpticalPins, &table.TimeDeltas,
+                                              &table.IntervalSpeeds, &table.IntervalSpeedDeltas, &table.OverallSpeeds,
+                                              &table.IntervalAccelerations, &table.OverallAccelerations})
+            QVERIFY(series->isEmpty());
+    }
+
+    void decodesWorkedExample()
+    {
+        const ResultSpeedTablePtr t = DecodeCapture(Json(WorkedExample()));
+        COMPARE_SERIES(t->CaptureTimes, 0, 1000, 3000, 4000);
+        COMPARE_SERIES(t->OpticalPins, 1, 2, 1, 2);
+        COMPARE_SERIES(t->TimeDeltas, 0, 1000, 2000, 1000);
+        COMPARE_SERIES(t->IntervalSpeeds, 0, 5, 7, 7.5);
+        COMPARE_SERIES(t->IntervalSpeedDeltas, 0, 5, 2, 0.5);
+        COMPARE_SERIES(t->OverallSpeeds, 0, 5, 6, 6.5);
+        COMPARE_SERIES(t->IntervalAccelerations, 0, 0, 10000, 5000);
+        COMPARE_SERIES(t->OverallAccelerations, 0, 0, 5000, 5000);
+    }
+
+    void accelerations_data()
+    {
+        QTest::addColumn<QVector<double>>("ct");
+        QTest::addColumn<QVector<double>>("is");
+        QTest::addColumn<QVector<double>>("os");
+        QTest::addColumn<QVector<double>>("interval");
+        QTest::addColumn<QVector<double>>("overall");
+        // 2 / (200 * 1e-7); dividing by 1e7 instead would give 99999.99999999999.
+        QTest::newRow("multiplied by 1e-7") << QVector<double>{0, 100, 300} << QVector<double>{0, 5, 7}
+                                            << QVector<double>{0, 5, 7} << QVector<double>{0, 0, 100000.00000000001}
+                                            << QVector<double>{0, 0, 100000.00000000001};
+        QTest::newRow("two samples") << QVector<double>{0, 1000} << QVector<double>{3, 5} << QVector<double>{3, 5}
+                                     << QVector<double>{0, 0} << QVector<double>{0, 0};
+        QTest::newRow("equal neighbour times") << QVector<double>{0, 1000, 2000, 2000} << QVector<double>{0, 5, 6, 9}
+                                               << QVector<double>{0, 5, 6, 7} << QVector<double>{0, 0, 10000, 0}
+                                               << QVector<double>{0, 0, 10000, 20000};
+        QTest::newRow("time back at sample 1") << QVector<double>{0, 1000, 2000, 1000} << QVector<double>{0, 5, 6, 5}
+                                               << QVector<double>{0, 5, 6, 7} << QVector<double>{0, 0, 10000, 10000}
+                                               << QVector<double>{0, 0, 10000, 0};
+        QTest::newRow("all times equal") << QVector<double>{7, 7, 7, 7} << QVector<double>{1, 2, 3, 4}
+                                         << QVector<double>{4, 3, 2, 1} << QVector<double>{0, 0, 0, 0}
+                                         << QVector<double>{0, 0, 0, 0};
+        QTest::newRow("overflow to infinity") << QVector<double>{0, 1, 2} << QVector<double>{0, -1.7e308, 1.7e308}
+                                              << QVector<double>{0, 1, 1.7e308} << QVector<double>{0, 0, 0}
+                                              << QVector<double>{0, 0, 0};
+        QTest::newRow("longer OverallSpeed is accepted")
+            << QVector<double>{0, 1000, 3000} << QVector<double>{0, 5, 7} << QVector<double>{0, 5, 6, 99}
+            << QVector<double>{0, 0, 10000} << QVector<double>{0, 0, 5000};
+    }
+
+    void accelerations()
+    {
+        QFETCH(QVector<double>, ct);
+        QFETCH(QVector<double>, is);
+        QFETCH(QVector<double>, os);
+        QFETCH(QVector<double>, interval);
+        QFETCH(QVector<double>, overall);
+        const auto array = [](const QVector<double> &v) {
+            QJsonArray a;
+            for (double x : v)
+                a.append(x);
+            return a;
+        };
+        QJsonObject object = CaptureOfLength(int(ct.size()));
+        object.insert("CaptureTime", array(ct));
+        object.insert("IntervalSpeed", array(is));
+        object.insert("OverallSpeed", array(os));
+        const ResultSpeedTablePtr t = DecodeCapture(Json(object));
+        COMPARE_SERIES(t->IntervalAccelerations, interval);
+        COMPARE_SERIES(t->OverallAccelerations, overall);
+        QCOMPARE(t->CaptureTimes.size(), ct.size());
+    }
+
+    void datasetTypeIgnoresCaseOfItsValue()
+    {
+        QVERIFY(DecodeCaptureDataset(Json(With(WorkedExample(), "DatasetType", "resultspeedtable"))).isCapture());
+        QVERIFY(DecodeCaptureDataset(Json(With(WorkedExample(), "DatasetType", "RESULTSPEEDTABLE"))).isCapture());
+    }
+
+    void otherDatasetTypes_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::newRow("Status without arrays") << "{\"DatasetType\":\"Status\"}";
+        QTest::newRow("Status with broken arrays") << "{\"DatasetType\":\"Status\",\"CaptureTime\":\"x\"}";
+        QTest::newRow("near miss") << Json(With(WorkedExample(), "DatasetType", "ResultSpeedTables"));
+        QTest::newRow("number") << "{\"DatasetType\":5}";
+        QTest::newRow("true") << "{\"DatasetType\":true}";
+        QTest::newRow("null") << "{\"DatasetType\":null}";
+        QTest::newRow("empty text") << "{\"DatasetType\":\"\"}";
+    }
+
+    void otherDatasetTypes()
+    {
+        QFETCH(QString, json);
+        QVERIFY(!DecodeCaptureDataset(json).isCapture());
+    }
+
+    void acceptsNullsExtrasAndIntegers()
+    {
+        QJsonObject object = WorkedExample();
+        object.insert("OpticalPin", QJsonValue::Null);
+        object.insert("TimeDelta", QJsonValue::Null);
+        object.insert("IntervalSpeedDelta", QJsonValue::Null);
+        object.insert("Firmware", "2.0");
+        object.insert("Extra", QJsonObject{{"nested", QJsonArray{1, "two"}}});
+        const ResultSpeedTablePtr t = DecodeCapture(Json(object));
+        QVERIFY(t->OpticalPins.isEmpty());
+        QVERIFY(t->TimeDeltas.isEmpty());
+        QVERIFY(t->IntervalSpeedDeltas.isEmpty());
+        COMPARE_SERIES(t->IntervalAccelerations, 0, 0, 10000, 5000);
+
+        // Integers, reals, exponents and extreme magnitudes all become doubles.
+        const ResultSpeedTablePtr u = DecodeCapture(
+            "{\"DatasetType\":\"ResultSpeedTable\",\"CaptureTime\":[0,1.0,2e0,-3],\"OpticalPin\":[9223372036854775807,"
+            "18446744073709551616,1.7976931348623157e308,4.9e-324],\"TimeDelta\":[],\"IntervalSpeed\":[1,2,3,4],"
+            "\"IntervalSpeedDelta\":[],\"OverallSpeed\":[-0.5,0.25,1E2,1e-300]}");
+        COMPARE_SERIES(u->CaptureTimes, 0, 1, 2, -3);
+        COMPARE_SERIES(u->OpticalPins, 9223372036854775807.0, 18446744073709551616.0, 1.7976931348623157e308, 4.9e-324);
+        COMPARE_SERIES(u->OverallSpeeds, -0.5, 0.25, 100, 1e-300);
+    }
+
+    void otherArrayLengthsAreKept()
+    {
+        // Only the speed series are checked against CaptureTime; the others are
+        // kept as they came (the CSV writer refuses a short one).
+        QJsonObject object = WorkedExample();
+        object.insert("OpticalPin", Numbers({1, 2, 1, 2, 1, 2}));
+        object.insert("TimeDelta", Numbers({0}));
+        object.insert("IntervalSpeedDelta", Numbers({}));
+        const ResultSpeedTablePtr t = DecodeCapture(Json(object));
+        QCOMPARE(t->OpticalPins.size(), 6);
+        QCOMPARE(t->TimeDeltas.size(), 1);
+        QCOMPARE(t->IntervalSpeedDeltas.size(), 0);
+    }
+
+    void refusesBadDatasets_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<QString>("messagePart");
+        for (const BadCapture &bad : BadCaptures())
+            QTest::newRow(qPrintable(bad.name)) << bad.json << bad.code << bad.messagePart;
+    }
+
+    void refusesBadDatasets()
+    {
+        QFETCH(QString, json);
+        QFETCH(qint64, code);
+        QFETCH(QString, messagePart);
+        try {
+            DecodeCaptureDataset(json);
+            QFAIL("accepted");
+        } catch (const VandrelError &e) {
+            QVERIFY2(e.message().contains(messagePart), qPrintable(e.message()));
+            QCOMPARE(e.number(), code);
+        }
+    }
+
+    void refusesInvalidUtf8()
+    {
+        QVERIFY_THROWS_EXCEPTION(VandrelError,
+                                 DecodeCaptureDataset(QByteArray("{\"DatasetType\":\"Result\xff\xfeSpeedTable\"}")));
+        // Text from a link may carry a lone surrogate; it is replaced, not fatal.
+        QString json = "{\"DatasetType\":\"Status\",\"Note\":\"x\"}";
+        json[json.size() - 3] = QChar(0xD800);
+        QVERIFY(!DecodeCaptureDataset(json).isCapture());
+    }
+
+    void decodesFiftyMegabyteLine()
+    {
+        // About 50 MB of JSON: 1,000,000 samples of six arrays.
+        const int n = 1000000;
+        QByteArray json = "{\"DatasetType\":\"ResultSpeedTable\"";
+        json.reserve(52 << 20);
+        for (const char *key : kArrayKeys) {
+            json += ",\"" + QByteArray(key) + "\":[";
+            for (int i = 0; i < n; ++i) {
+                if (i)
+                    json += ',';
+                json += QByteArray::number(1000000 + i * 3);
+            }
+            json += ']';
+        }
+        json += '}';
+        QVERIFY(json.size() > 45 << 20);
+        const CaptureDecodeResult result = DecodeCaptureDataset(QString::fromLatin1(json));
+        QVERIFY(result.isCapture());
+        QCOMPARE(result.table->IntervalAccelerations.size(), n);
+        QCOMPARE(result.table->IntervalAccelerations[n - 1], 30000000.0 / 3);
+
+        // The same line cut off in the middle of its last array.
+        json.chop(json.size() / 3);
+        QVERIFY_THROWS_EXCEPTION(VandrelError, DecodeCaptureDataset(QString::fromLatin1(json)));
+    }
+
+    void jsonDictReadsExactMemberNames()
+    {
+        const JSONDictClass dict(QJsonObject{{"DatasetType", "Status"}, {"A", Numbers({1.5, 2})}, {"N", QJsonValue::Null}});
+        QCOMPARE(dict.DatasetType(), QStringLiteral("Status"));
+        COMPARE_SERIES(dict.GetDoublesArray("A"), 1.5, 2);
+        QVERIFY(dict.GetDoublesArray("N").isEmpty());
+        QVERIFY_THROWS_EXCEPTION(VandrelError, dict.GetDoublesArray("a"));
+        QVERIFY_THROWS_EXCEPTION(VandrelError, JSONDictClass(QJsonObject{}).DatasetType());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCaptureDecoder)
+#include "tst_capturedecoder.moc"
