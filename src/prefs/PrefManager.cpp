@@ -382,6 +382,11 @@ void PrefManagerClass::DeletePrefsFile()
     if (!mPrefsFile || !QFileInfo::exists(*mPrefsFile))
         return;
     const QString path = *mPrefsFile;
+    if (!QFileInfo(path).isFile()) {
+        // Something else under the file's name is not ours to move.
+        ShowWarning(QStringLiteral("Unable to delete old PrefsFile"));
+        return;
+    }
     const QString backup = path + QStringLiteral(".bak");
     if (QFileInfo::exists(backup))
         QFile::remove(backup);
