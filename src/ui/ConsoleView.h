@@ -1,0 +1,44 @@
+#pragma once
+
+#include "log/ConsoleSink.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTimer>
+
+// The console: a read-only text area that only ever grows at its end or is emptied.
+// Received device text is gathered and inserted once per short tick, since the cost of the
+// text area is per insertion, not per line; a device streaming at full speed would otherwise
+// stall the window. Status messages go in at once, after whatever text is still waiting.
+class ConsoleView : public QPlainTextEdit, public ConsoleSink
+{
+    Q_OBJECT
+public:
+    // The longest time received text waits before it is shown.
+    static constexpr int kFlushIntervalMs = 50;
+
+    explicit ConsoleView(QWidget *parent = nullptr);
+
+    // The text and the platform's line ending.
+    void StatusMessage(const QString &text) override;
+    // A received line and one line feed.
+    void AppendReceivedLine(const QString &line) override;
+    // Text exactly as given, shown with the next tick.
+    void AppendText(const QString &text);
+    // Empties the console, text still waiting included.
+    void Clear();
+
+    // The whole console text, including text not yet shown.
+    QString Text();
+    // Shows every waiting text now.
+    void Flush();
+    // Number of insertions into the text area so far (each costs a relayout).
+    qint64 InsertionCount() const { return mInsertions; }
+
+    static QString PlatformLineEnding();
+
+private:
+    QString mPending;
+    QTimer mFlushTimer;
+    qint64 mInsertions = 0;
+};

@@ -1,0 +1,535 @@
+#include "ui/MainWindow.h"
+
+#include "ui/AnchorLayout.h"
+#include "ui/ConsoleView.h"
+#include "ui/MainWindowLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace ML = MainWindowLayout;
+
+namespace {
+
+// The content area: sized for the layout's design size.
+class ContentWidget final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return ML::kContentSize; }
+    QSize minimumSizeHint() const override { return ML::kMinimumSize; }
+};
+
+// Font sizes of the layout count in pixels, as on the platform it was drawn for: in points the
+// texts would outgrow their controls on a 96 dpi screen.
+
+// Device output lines up in columns only in a font whose characters are all equally wide.
+QFont FixedPitchFont(int pixelSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFamilies({QStringLiteral("Menlo"), QStringLiteral("DejaVu Sans Mono"), font.family()});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void SetTextColour(QWidget *w, QPalette::ColorRole role, QColor colour)
+{
+    QPalette p = w->palette();
+    p.setColor(role, colour);
+    w->setPalette(p);
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    mContent = new ContentWidget(this);
+    mContent->setObjectName(QStringLiteral("ContentArea"));
+    setCentralWidget(mContent);
+    mAnchors = new AnchorLayout(mContent, ML::kContentSize);
+
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+    connect(mAnchors, &AnchorLayout::Resized, this, &MainWindow::Event_Resized);
+
+    // The window is built at its design size; the chrome around the content adds to it.
+    resize(sizeHint());
+
+    // The controls' opening events, then the window's own.
+    MessageArea_Opening();
+    SpeedsListbox_Opening();
+    Event_Opening();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Layout()
+{
+    // The white background colour stays unused: the window shows the platform's own background.
+    setWindowTitle(QString::fromLatin1(ML::kTitle));
+    mContent->setMinimumSize(ML::kMinimumSize);
+    mContent->setMaximumSize(ML::kMaximumSize);
+    mContent->resize(ML::kContentSize);
+}
+
+void MainWindow::CreateControls()
+{
+    _CreateControls0();
+    _CreateControls1();
+    SetFocusOrder();
+}
+
+QWidget *MainWindow::ContainerWidget(int container) const
+{
+    switch (ML::Container(container)) {
+    case ML::Container::Window: return mContent;
+    case ML::Container::Console: return mPages[0];
+    case ML::Container::Results: return mPages[1];
+    case ML::Container::WiFi: return mPages[2];
+    case ML::Container::WiFiGroup: return mGBWiFiNetwork;
+    case ML::Container::None:
+    case ML::Container::Toolbar: break;
+    }
+    return nullptr;
+}
+
+void MainWindow::Place(QWidget *control, const char *name)
+{
+    const ML::Control &c = ML::ControlNamed(name);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setParent(ContainerWidget(int(c.container)));
+    if (c.caption) {
+        const QString caption = QString::fromUtf8(c.caption);
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            button->setText(caption);
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            label->setText(caption);
+        else if (auto *group = qobject_cast<QGroupBox *>(control))
+            group->setTitle(caption);
+        else if (auto *field = qobject_cast<QLineEdit *>(control))
+            field->setText(caption);
+    }
+    mAnchors->Add(control, QRect(c.left, c.top, c.width, c.height), c.anchors);
+    if (c.tab >= 0)
+        mTabOrder[int(c.container)].append(control);
+    control->show();
+}
+
+template <typename Sender, typename Signal, typename Handler>
+void MainWindow::Bind(Sender *sender, Signal signal, const char *control, const char *event,
+                      const char *method, Handler handler)
+{
+    mBindings.append(QStringLiteral("%1.%2 -> %3")
+                         .arg(QLatin1String(control), QLatin1String(event), QLatin1String(method)));
+    connect(sender, signal, this, handler);
+}
+
+void MainWindow::_CreateControls0()
+{
+    // 1. CommandMgr: the serial link.
+    // TODO(wiring): created with the device link.
+
+    // 2. PBConnect
+    mPBConnect = new QPushButton;
+    Place(mPBConnect, "PBConnect");
+    mPBConnect->setDefault(true);
+    Bind(mPBConnect, &QPushButton::clicked, "PBConnect", "Pressed", "PBConnect_Pressed",
+         [this] { PBConnect_Pressed(); });
+
+    // 3. DevicesPopup
+    mDevicesPopup = new QComboBox;
+    mDevicesPopup->addItem(QString::fromLatin1(ML::ControlNamed("DevicesPopup").caption));
+    mDevicesPopup->setCurrentIndex(0);
+    {
+        // The small system font: a point below the ordinary one.
+        QFont font = mDevicesPopup->font();
+        font.setPointSizeF(qMax(6.0, font.pointSizeF() - 1));
+        mDevicesPopup->setFont(font);
+    }
+    Place(mDevicesPopup, "DevicesPopup");
+    Bind(mDevicesPopup, &QComboBox::currentIndexChanged, "DevicesPopup", "SelectionChanged",
+         "DevicesPopup_SelectionChanged", [this] { DevicesPopup_SelectionChanged(); });
+
+    // 4. PBDisconnect
+    mPBDisconnect = new QPushButton;
+    Place(mPBDisconnect, "PBDisconnect");
+    Bind(mPBDisconnect, &QPushButton::clicked, "PBDisconnect", "Pressed", "PBDisconnect_Pressed",
+         [this] { PBDisconnect_Pressed(); });
+
+    // 5. LinkStatusTimer
+    mLinkStatusTimer = new QTimer(this);
+    mLinkStatusTimer->setObjectName(QStringLiteral("LinkStatusTimer"));
+    mLinkStatusTimer->setInterval(200);
+    mLinkStatusTimer->setSingleShot(false);
+    mLinkStatusTimer->start();
+    Bind(mLinkStatusTimer, &QTimer::timeout, "LinkStatusTimer", "Action", "LinkStatusTimer_Action",
+         [this] { LinkStatusTimer_Action(); });
+
+    // 6 to 12: device page buttons and Restart.
+    const struct {
+        QPushButton **field;
+        const char *name;
+        const char *method;
+        void (MainWindow::*handler)();
+    } pageButtons[] = {
+        {&mPBPageOptoSensor, "PBPageOptoSensor", "PBPageOptoSensor_Pressed", &MainWindow::PBPageOptoSensor_Pressed},
+        {&mPBPagePulseRoller, "PBPagePulseRoller", "PBPagePulseRoller_Pressed", &MainWindow::PBPagePulseRoller_Pressed},
+        {&mPBPageShowCaptureGraph, "PBPageShowCaptureGraph", "PBPageShowCaptureGraph_Pressed", &MainWindow::PBPageShowCaptureGraph_Pressed},
+        {&mPBPageShowCaptureData, "PBPageShowCaptureData", "PBPageShowCaptureData_Pressed", &MainWindow::PBPageShowCaptureData_Pressed},
+        {&mPBPageCapture, "PBPageCapture", "PBPageCapture_Pressed", &MainWindow::PBPageCapture_Pressed},
+        {&mPBRestart, "PBRestart", "PBRestart_Pressed", &MainWindow::PBRestart_Pressed},
+        {&mPBPageStatus, "PBPageStatus", "PBPageStatus_Pressed", &MainWindow::PBPageStatus_Pressed},
+    };
+    for (const auto &b : pageButtons) {
+        *b.field = new QPushButton;
+        Place(*b.field, b.name);
+        Bind(*b.field, &QPushButton::clicked, b.name, "Pressed", b.method,
+             [this, handler = b.handler] { (this->*handler)(); });
+    }
+
+    // 13, 14. DTRJewel, RTSJewel: the link lamps.
+    // TODO(wiring): created with the lamp widget.
+
+    // 15. Separator2
+    mSeparator2 = new QFrame;
+    mSeparator2->setFrameShape(QFrame::HLine);
+    mSeparator2->setFrameShadow(QFrame::Sunken);
+    Place(mSeparator2, "Separator2");
+
+    // 16 to 19: threshold, Save Screen and OTA Update.
+    const struct {
+        QPushButton **field;
+        const char *name;
+        const char *method;
+        void (MainWindow::*handler)();
+    } actionButtons[] = {
+        {&mPBOptoMinus, "PBOptoMinus", "PBOptoMinus_Pressed", &MainWindow::PBOptoMinus_Pressed},
+        {&mPBOptoPlus, "PBOptoPlus", "PBOptoPlus_Pressed", &MainWindow::PBOptoPlus_Pressed},
+        {&mPBSaveScreen, "PBSaveScreen", "PBSaveScreen_Pressed", &MainWindow::PBSaveScreen_Pressed},
+        {&mPBDoOTA, "PBDoOTA", "PBDoOTA_Pressed", &MainWindow::PBDoOTA_Pressed},
+    };
+    for (const auto &b : actionButtons) {
+        *b.field = new QPushButton;
+        Place(*b.field, b.name);
+        Bind(*b.field, &QPushButton::clicked, b.name, "Pressed", b.method,
+             [this, handler = b.handler] { (this->*handler)(); });
+    }
+
+    // 20. PanelPages: console, capture results, WiFi.
+    mPanelPages = new QStackedWidget;
+    static const char *const pageNames[] = {"ConsolePage", "ResultsPage", "WiFiPage"};
+    for (int i = 0; i < 3; ++i) {
+        mPages[i] = new QWidget;
+        mPages[i]->setObjectName(QString::fromLatin1(pageNames[i]));
+        mPanelPages->addWidget(mPages[i]);
+    }
+    mPanelPages->setCurrentIndex(0);
+    Place(mPanelPages, "PanelPages");
+
+    // 21. GBWiFiNetwork
+    mGBWiFiNetwork = new QGroupBox;
+    Place(mGBWiFiNetwork, "GBWiFiNetwork");
+
+    // 22. PBAddWiFiNetwork
+    mPBAddWiFiNetwork = new QPushButton;
+    Place(mPBAddWiFiNetwork, "PBAddWiFiNetwork");
+    mPBAddWiFiNetwork->setDefault(true);
+    Bind(mPBAddWiFiNetwork, &QPushButton::clicked, "PBAddWiFiNetwork", "Pressed",
+         "PBAddWiFiNetwork_Pressed", [this] { PBAddWiFiNetwork_Pressed(); });
+
+    // 23, 24. labSSID, labPassword
+    mlabSSID = new QLabel;
+    SetTextColour(mlabSSID, QPalette::WindowText, Qt::black);
+    Place(mlabSSID, "labSSID");
+    mlabPassword = new QLabel;
+    SetTextColour(mlabPassword, QPalette::WindowText, Qt::black);
+    Place(mlabPassword, "labPassword");
+
+    // 25. MessageArea: the console.
+    mMessageArea = new ConsoleView;
+    {
+        QPalette p = mMessageArea->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        // The selection shows only while the console has the focus.
+        p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+        mMessageArea->setPalette(p);
+    }
+    Place(mMessageArea, "MessageArea");
+    mMessageArea->setReadOnly(true);
+    mMessageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mMessageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mMessageArea->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mMessageArea->setFrameShape(QFrame::StyledPanel);
+    mMessageArea->setFont(FixedPitchFont(12));
+    // MessageArea has an opening event only: MessageArea_Opening runs when the window opens.
+    mBindings.append(QStringLiteral("MessageArea.Opening -> MessageArea_Opening"));
+
+    // 26. PBClearConsole
+    mPBClearConsole = new QPushButton;
+    Place(mPBClearConsole, "PBClearConsole");
+    Bind(mPBClearConsole, &QPushButton::clicked, "PBClearConsole", "Pressed",
+         "PBClearConsole_Pressed", [this] { PBClearConsole_Pressed(); });
+
+    // 27. SpeedsGraph: the chart.
+    // TODO(wiring): created with the chart widget.
+
+    // 28, 29. Label1, Label2: the texts of the WiFi page.
+    mLabel1 = new QLabel;
+    SetTextColour(mLabel1, QPalette::WindowText, Qt::black);
+    Place(mLabel1, "Label1");
+    mLabel1->setWordWrap(true);
+    mLabel1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    {
+        QFont font = mLabel1->font();
+        font.setBold(true);
+        font.setPixelSize(18);
+        mLabel1->setFont(font);
+    }
+    mLabel2 = new QLabel;
+    SetTextColour(mLabel2, QPalette::WindowText, Qt::black);
+    Place(mLabel2, "Label2");
+    mLabel2->setWordWrap(true);
+    mLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void MainWindow::_CreateControls1()
+{
+    const auto makeField = [this](QLineEdit *&field, const char *name) {
+        field = new QLineEdit;
+        QPalette p = field->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        field->setPalette(p);
+        Place(field, name);
+        field->setFrame(true);
+        field->setPlaceholderText(QString());
+        field->setMaxLength(32767); // the largest the field takes: no practical limit
+    };
+
+    // 30. tfPassword. Masked: a password in clear is readable by anyone near the screen.
+    makeField(mtfPassword, "tfPassword");
+    mtfPassword->setEchoMode(QLineEdit::Password);
+
+    // 31. tfSSID
+    makeField(mtfSSID, "tfSSID");
+
+    // 32. SpeedsListbox: the results list.
+    // TODO(wiring): created with the list widget.
+    mBindings.append(QStringLiteral("SpeedsListbox.Opening -> SpeedsListbox_Opening"));
+
+    // 33. PBSaveAsCSV
+    mPBSaveAsCSV = new QPushButton;
+    Place(mPBSaveAsCSV, "PBSaveAsCSV");
+    Bind(mPBSaveAsCSV, &QPushButton::clicked, "PBSaveAsCSV", "Pressed", "PBSaveAsCSV_Pressed",
+         [this] { PBSaveAsCSV_Pressed(); });
+
+    // 34 to 37: the chart's series boxes, each ticked or not before its handler is bound.
+    const struct {
+        QCheckBox **field;
+        const char *name;
+        bool ticked;
+        const char *method;
+        void (MainWindow::*handler)();
+    } boxes[] = {
+        {&mCBIntervalSpeed, "CBIntervalSpeed", true, "CBIntervalSpeed_ValueChanged", &MainWindow::CBIntervalSpeed_ValueChanged},
+        {&mCBIntervalAccel, "CBIntervalAccel", false, "CBIntervalAccel_ValueChanged", &MainWindow::CBIntervalAccel_ValueChanged},
+        {&mCBOverallAccel, "CBOverallAccel", false, "CBOverallAccel_ValueChanged", &MainWindow::CBOverallAccel_ValueChanged},
+        {&mCBOverallSpeed, "CBOverallSpeed", true, "CBOverallSpeed_ValueChanged", &MainWindow::CBOverallSpeed_ValueChanged},
+    };
+    for (const auto &b : boxes) {
+        *b.field = new QCheckBox;
+        Place(*b.field, b.name);
+        (*b.field)->setChecked(b.ticked);
+        Bind(*b.field, &QCheckBox::toggled, b.name, "ValueChanged", b.method,
+             [this, handler = b.handler] { (this->*handler)(); });
+    }
+
+    // 38. Toolbar11
+    // TODO(wiring): created with the toolbar widget.
+
+    // 39. ReconnectDelay: off until a restart arms it.
+    mReconnectDelay = new QTimer(this);
+    mReconnectDelay->setObjectName(QStringLiteral("ReconnectDelay"));
+    mReconnectDelay->setInterval(1000);
+    Bind(mReconnectDelay, &QTimer::timeout, "ReconnectDelay", "Action", "ReconnectDelay_Action",
+         [this] { ReconnectDelay_Action(); });
+}
+
+void MainWindow::SetFocusOrder()
+{
+    for (QList<QWidget *> &list : mTabOrder)
+        std::stable_sort(list.begin(), list.end(), [](QWidget *a, QWidget *b) {
+            return ML::ControlNamed(qPrintable(a->objectName())).tab
+                   < ML::ControlNamed(qPrintable(b->objectName())).tab;
+        });
+
+    // One chain for the window: each container's controls where the container stands.
+    QList<QWidget *> chain;
+    const auto addContainer = [&](auto &self, int container) -> void {
+        for (QWidget *w : std::as_const(mTabOrder[container])) {
+            chain.append(w);
+            if (w == mPanelPages) {
+                self(self, int(ML::Container::Console));
+                self(self, int(ML::Container::Results));
+                self(self, int(ML::Container::WiFi));
+            } else if (w == mGBWiFiNetwork) {
+                self(self, int(ML::Container::WiFiGroup));
+            }
+        }
+    };
+    addContainer(addContainer, int(ML::Container::Window));
+    // Only controls that take the focus: the toolkit moves a container's whole focus chain
+    // along with it, which would undo the order of the controls inside.
+    chain.removeIf([](QWidget *w) { return w->focusPolicy() == Qt::NoFocus; });
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+// ---- Handlers of the link and device controls ----
+
+void MainWindow::PBConnect_Pressed() { Note(__func__); }
+void MainWindow::DevicesPopup_Opening() { Note(__func__); }
+void MainWindow::DevicesPopup_SelectionChanged() { Note(__func__); }
+void MainWindow::PBDisconnect_Pressed() { Note(__func__); }
+void MainWindow::LinkStatusTimer_Action() { Note(__func__); }
+void MainWindow::PBPageOptoSensor_Pressed() { Note(__func__); }
+void MainWindow::PBPagePulseRoller_Pressed() { Note(__func__); }
+void MainWindow::PBPageShowCaptureGraph_Pressed() { Note(__func__); }
+void MainWindow::PBPageShowCaptureData_Pressed() { Note(__func__); }
+void MainWindow::PBPageCapture_Pressed() { Note(__func__); }
+void MainWindow::PBRestart_Pressed() { Note(__func__); }
+void MainWindow::PBPageStatus_Pressed() { Note(__func__); }
+void MainWindow::PBOptoMinus_Pressed() { Note(__func__); AdjustOptoThreshold(false); }
+void MainWindow::PBOptoPlus_Pressed() { Note(__func__); AdjustOptoThreshold(true); }
+void MainWindow::PBSaveScreen_Pressed() { Note(__func__); }
+void MainWindow::PBDoOTA_Pressed() { Note(__func__); }
+void MainWindow::PBAddWiFiNetwork_Pressed() { Note(__func__); }
+void MainWindow::ReconnectDelay_Action() { Note(__func__); }
+
+void MainWindow::AdjustOptoThreshold(bool up)
+{
+    Note(__func__);
+}
+
+// ---- Console ----
+
+void MainWindow::MessageArea_Opening()
+{
+    Note(__func__);
+    mMessageArea->Clear();
+}
+
+void MainWindow::PBClearConsole_Pressed()
+{
+    Note(__func__);
+    mMessageArea->Clear();
+}
+
+void MainWindow::StatusMessage(const QString &text)
+{
+    mMessageArea->StatusMessage(text);
+}
+
+// ---- Capture results ----
+
+void MainWindow::SpeedsListbox_Opening() { Note(__func__); }
+void MainWindow::PBSaveAsCSV_Pressed() { Note(__func__); }
+void MainWindow::CBIntervalSpeed_ValueChanged() { Note(__func__); }
+void MainWindow::CBIntervalAccel_ValueChanged() { Note(__func__); }
+void MainWindow::CBOverallAccel_ValueChanged() { Note(__func__); }
+void MainWindow::CBOverallSpeed_ValueChanged() { Note(__func__); }
+
+// ---- Pages, keys, window events ----
+
+void MainWindow::Toolbar11_Pressed(const QString &itemName)
+{
+    Note(__func__);
+    static const char *const pageItems[] = {"ToolitemConsole", "ToolitemGraph", "ToolitemWiFi"};
+    for (int page = 0; page < 3; ++page) {
+        if (itemName.compare(QLatin1String(pageItems[page]), Qt::CaseInsensitive) == 0) {
+            mPanelPages->setCurrentIndex(page);
+            return;
+        }
+    }
+    StatusMessage(QStringLiteral("Invalid toolbar item"));
+}
+
+QString MainWindow::KeyText(int key, const QString &text)
+{
+    switch (key) {
+    case Qt::Key_Left: return QString(QChar(28));
+    case Qt::Key_Right: return QString(QChar(29));
+    case Qt::Key_Up: return QString(QChar(30));
+    case Qt::Key_Down: return QString(QChar(31));
+    default: return text;
+    }
+}
+
+bool MainWindow::Event_KeyDown(const QString &key)
+{
+    Note(__func__);
+    StatusMessage(QStringLiteral("Window KeyDown event"));
+    const int code = key.isEmpty() ? -1 : key.at(0).unicode();
+    if (code == 30) {
+        AdjustOptoThreshold(true);
+        return true;
+    }
+    if (code == 31) {
+        AdjustOptoThreshold(false);
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (Event_KeyDown(KeyText(event->key(), event->text())))
+        event->accept();
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::AddMenuHandlers()
+{
+    // TODO(wiring): "FileClose" -> _FileClose_Action through the shared menu bar.
+}
+
+void MainWindow::Event_Opening() { Note(__func__); }
+
+void MainWindow::Event_Resizing()
+{
+    Event_Resized();
+}
+
+void MainWindow::Event_Resized()
+{
+    Note(__func__);
+    AdjustCBPositions();
+}
+
+void MainWindow::AdjustCBPositions()
+{
+    // TODO(wiring): needs the chart widget.
+}
+
+bool MainWindow::_FileClose_Action()
+{
+    close();
+    return true;
+}

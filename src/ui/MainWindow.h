@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+class AnchorLayout;
+class ConsoleView;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+// The console window: drives one device over one serial link. Every instance has its own
+// controls, link, timers, console text and capture.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Controls, in creation order.
+    QPushButton *PBConnect() const { return mPBConnect; }
+    QComboBox *DevicesPopup() const { return mDevicesPopup; }
+    QPushButton *PBDisconnect() const { return mPBDisconnect; }
+    QTimer *LinkStatusTimer() const { return mLinkStatusTimer; }
+    QPushButton *PBPageOptoSensor() const { return mPBPageOptoSensor; }
+    QPushButton *PBPagePulseRoller() const { return mPBPagePulseRoller; }
+    QPushButton *PBPageShowCaptureGraph() const { return mPBPageShowCaptureGraph; }
+    QPushButton *PBPageShowCaptureData() const { return mPBPageShowCaptureData; }
+    QPushButton *PBPageCapture() const { return mPBPageCapture; }
+    QPushButton *PBRestart() const { return mPBRestart; }
+    QPushButton *PBPageStatus() const { return mPBPageStatus; }
+    QFrame *Separator2() const { return mSeparator2; }
+    QPushButton *PBOptoMinus() const { return mPBOptoMinus; }
+    QPushButton *PBOptoPlus() const { return mPBOptoPlus; }
+    QPushButton *PBSaveScreen() const { return mPBSaveScreen; }
+    QPushButton *PBDoOTA() const { return mPBDoOTA; }
+    QStackedWidget *PanelPages() const { return mPanelPages; }
+    QGroupBox *GBWiFiNetwork() const { return mGBWiFiNetwork; }
+    QPushButton *PBAddWiFiNetwork() const { return mPBAddWiFiNetwork; }
+    QLabel *labSSID() const { return mlabSSID; }
+    QLabel *labPassword() const { return mlabPassword; }
+    ConsoleView *MessageArea() const { return mMessageArea; }
+    QPushButton *PBClearConsole() const { return mPBClearConsole; }
+    QLabel *Label1() const { return mLabel1; }
+    QLabel *Label2() const { return mLabel2; }
+    QLineEdit *tfPassword() const { return mtfPassword; }
+    QLineEdit *tfSSID() const { return mtfSSID; }
+    QPushButton *PBSaveAsCSV() const { return mPBSaveAsCSV; }
+    QCheckBox *CBIntervalSpeed() const { return mCBIntervalSpeed; }
+    QCheckBox *CBIntervalAccel() const { return mCBIntervalAccel; }
+    QCheckBox *CBOverallAccel() const { return mCBOverallAccel; }
+    QCheckBox *CBOverallSpeed() const { return mCBOverallSpeed; }
+    QTimer *ReconnectDelay() const { return mReconnectDelay; }
+
+    // The content area below the toolbar, in whose coordinates the controls are placed.
+    QWidget *ContentArea() const { return mContent; }
+    AnchorLayout *Anchoring() const { return mAnchors; }
+
+    // Handlers bound to control events.
+    void PBConnect_Pressed();
+    void DevicesPopup_Opening();
+    void DevicesPopup_SelectionChanged();
+    void PBDisconnect_Pressed();
+    void LinkStatusTimer_Action();
+    void PBPageOptoSensor_Pressed();
+    void PBPagePulseRoller_Pressed();
+    void PBPageShowCaptureGraph_Pressed();
+    void PBPageShowCaptureData_Pressed();
+    void PBPageCapture_Pressed();
+    void PBRestart_Pressed();
+    void PBPageStatus_Pressed();
+    void PBOptoMinus_Pressed();
+    void PBOptoPlus_Pressed();
+    void PBSaveScreen_Pressed();
+    void PBDoOTA_Pressed();
+    void PBAddWiFiNetwork_Pressed();
+    void MessageArea_Opening();
+    void PBClearConsole_Pressed();
+    void SpeedsListbox_Opening();
+    void PBSaveAsCSV_Pressed();
+    void CBIntervalSpeed_ValueChanged();
+    void CBIntervalAccel_ValueChanged();
+    void CBOverallAccel_ValueChanged();
+    void CBOverallSpeed_ValueChanged();
+    void Toolbar11_Pressed(const QString &itemName);
+    void ReconnectDelay_Action();
+
+    void AddMenuHandlers();
+    // The key as text; arrows come as the characters 28 to 31. True: the key is handled.
+    bool Event_KeyDown(const QString &key);
+    void Event_Opening();
+    void Event_Resizing();
+    void Event_Resized();
+    bool _FileClose_Action();
+
+    void StatusMessage(const QString &text);
+    void AdjustOptoThreshold(bool up);
+
+    // Diagnostics: the event bindings in the order they were made ("Control.event -> Method"),
+    // and how often each handler has run.
+    const QStringList &Bindings() const { return mBindings; }
+    int HandlerCalls(const QString &method) const { return mHandlerCalls.value(method); }
+
+    // The key text that Event_KeyDown receives for a key event.
+    static QString KeyText(int key, const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void SetFocusOrder();
+    void AdjustCBPositions();
+
+    QWidget *ContainerWidget(int container) const;
+    void Place(QWidget *control, const char *name);
+    template <typename Sender, typename Signal, typename Handler>
+    void Bind(Sender *sender, Signal signal, const char *control, const char *event,
+              const char *method, Handler handler);
+    void Note(const char *method) { ++mHandlerCalls[QString::fromLatin1(method)]; }
+
+    QWidget *mContent = nullptr;
+    AnchorLayout *mAnchors = nullptr;
+    QWidget *mPages[3] = {};
+    QList<QWidget *> mTabOrder[5];
+
+    QPushButton *mPBConnect = nullptr;
+    QComboBox *mDevicesPopup = nullptr;
+    QPushButton *mPBDisconnect = nullptr;
+    QTimer *mLinkStatusTimer = nullptr;
+    QPushButton *mPBPageOptoSensor = nullptr;
+    QPushButton *mPBPagePulseRoller = nullptr;
+    QPushButton *mPBPageShowCaptureGraph = nullptr;
+    QPushButton *mPBPageShowCaptureData = nullptr;
+    QPushButton *mPBPageCapture = nullptr;
+    QPushButton *mPBRestart = nullptr;
+    QPushButton *mPBPageStatus = nullptr;
+    QFrame *mSeparator2 = nullptr;
+    QPushButton *mPBOptoMinus = nullptr;
+    QPushButton *mPBOptoPlus = nullptr;
+    QPushButton *mPBSaveScreen = nullptr;
+    QPushButton *mPBDoOTA = nullptr;
+    QStackedWidget *mPanelPages = nullptr;
+    QGroupBox *mGBWiFiNetwork = nullptr;
+    QPushButton *mPBAddWiFiNetwork = nullptr;
+    QLabel *mlabSSID = nullptr;
+    QLabel *mlabPassword = nullptr;
+    ConsoleView *mMessageArea = nullptr;
+    QPushButton *mPBClearConsole = nullptr;
+    QLabel *mLabel1 = nullptr;
+    QLabel *mLabel2 = nullptr;
+    QLineEdit *mtfPassword = nullptr;
+    QLineEdit *mtfSSID = nullptr;
+    QPushButton *mPBSaveAsCSV = nullptr;
+    QCheckBox *mCBIntervalSpeed = nullptr;
+    QCheckBox *mCBIntervalAccel = nullptr;
+    QCheckBox *mCBOverallAccel = nullptr;
+    QCheckBox *mCBOverallSpeed = nullptr;
+    QTimer *mReconnectDelay = nullptr;
+
+    QStringList mBindings;
+    QHash<QString, int> mHandlerCalls;
+};
