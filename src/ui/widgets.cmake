@@ -5,6 +5,8 @@ add_library(vandrel_widgets STATIC
   ${CMAKE_CURRENT_LIST_DIR}/JewelClass.cpp ${CMAKE_CURRENT_LIST_DIR}/JewelClass.h
   ${CMAKE_CURRENT_LIST_DIR}/MainMenuBar.cpp ${CMAKE_CURRENT_LIST_DIR}/MainMenuBar.h
   ${CMAKE_CURRENT_LIST_DIR}/MenuHandlers.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuHandlers.h
+  ${CMAKE_CURRENT_LIST_DIR}/SpeedsChart.cpp ${CMAKE_CURRENT_LIST_DIR}/SpeedsChart.h
+  ${CMAKE_CURRENT_LIST_DIR}/SpeedsListbox.cpp ${CMAKE_CURRENT_LIST_DIR}/SpeedsListbox.h
   ${CMAKE_CURRENT_LIST_DIR}/Toolbar1.cpp ${CMAKE_CURRENT_LIST_DIR}/Toolbar1.h
 )
 target_link_libraries(vandrel_widgets PUBLIC vandrel_core Qt6::Widgets Qt6::PrintSupport QCustomPlotQt6::QCustomPlotQt6)

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QStringList>
+#include <qcustomplot.h>
+
+#include "results/ResultsContent.h"
+
+// X-axis ticks for a chart whose point k sits at x = k: picks a readable number of whole
+// positions and shows label k of the list under position k. One label per sample would be
+// unreadable and slow beyond a few dozen samples.
+class IndexLabelTicker : public QCPAxisTicker
+{
+public:
+    void SetLabels(const QStringList &labels) { labels_ = labels; }
+    const QStringList &Labels() const { return labels_; }
+    // Label under a tick position; empty off the list or between points.
+    QString LabelAt(double tick) const;
+
+protected:
+    double getTickStep(const QCPRange &range) override;
+    QString getTickLabel(double tick, const QLocale &locale, QChar formatChar,
+                         int precision) override;
+
+private:
+    QStringList labels_;
+};
+
+// The speeds chart: one graph per series of the content, with legend, grid and a value
+// pop-over on hover. Chart point k of every series lies at x = k and carries x label k.
+class SpeedsChart : public QCustomPlot
+{
+    Q_OBJECT
+
+public:
+    explicit SpeedsChart(QWidget *parent = nullptr);
+
+    // Replaces everything the chart shows.
+    void ShowContent(const ChartContent &content);
+
+    IndexLabelTicker &Ticker() const { return *ticker_; }
+
+    void SetPopoverEnabled(bool on) { popover_ = on; }
+    bool PopoverEnabled() const { return popover_; }
+    // Pop-over text for the point nearest to a widget position ("series", x label, value
+    // on three lines), or an empty text when no point lies within reach.
+    QString HoverText(const QPointF &pos) const;
+
+    static constexpr double kHoverReach = 10; // pixels
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QSharedPointer<IndexLabelTicker> ticker_;
+    bool popover_ = true;
+};
