@@ -48,6 +48,7 @@ public:
 
     const ResultSpeedTablePtr &ResultSpeedTable() const { return mTable; }
     SpeedsListModel *ListModel() { return &mListModel; }
+    const SpeedsListModel *ListModel() const { return &mListModel; }
 
 private:
     ResultsView &mView;
