@@ -36,9 +36,9 @@ struct Pattern
 };
 QString Format(double value, const Pattern &pattern, const QString &groupSeparator);
 
-// Room that AppendCsv and Append may need at `out` (the longest is a
-// 309-digit whole number with sign and three decimals).
-inline constexpr int kMaxChars = 330;
+// Room that AppendCsv and Append may need at `out`: sign, 309 whole digits,
+// the mark and at most 20 decimals (patterns allow no more).
+inline constexpr int kMaxChars = 336;
 
 // Fast path of the CSV writer: writes `value` with "####.###" (ASCII, no
 // terminator) at `out` and returns the end. `out` needs kMaxChars free bytes.

@@ -128,6 +128,15 @@ private Q_SLOTS:
         }
     }
 
+    void longestTextFitsTheBuffer()
+    {
+        const NumberFormat::Pattern widest(QStringLiteral("-0.") + QString(20, u'0'));
+        char buf[NumberFormat::kMaxChars];
+        char *end = NumberFormat::Append(-DBL_MAX, widest, buf, nullptr);
+        QCOMPARE(end - buf, 1 + 309 + 1 + 20);
+        QCOMPARE(QString::fromLatin1(buf, 18), QStringLiteral("-17976931348623157"));
+    }
+
     void groupSeparators_data()
     {
         QTest::addColumn<QString>("separator");
