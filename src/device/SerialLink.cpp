@@ -9,9 +9,13 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
     mPort.setParity(mParity);
     mPort.setStopBits(mStopBits);
     ApplyFlowControl();
+    // Receivers may throw (a dataset that fails to decode): they run from an
+    // event of their own, never inside the port's notification.
     connect(&mPort, &QSerialPort::readyRead, this, [this] {
-        if (!mFailing)
-            emit DataReceived();
+        if (mDataPending || mFailing)
+            return;
+        mDataPending = true;
+        QMetaObject::invokeMethod(this, &SerialLink::NotifyData, Qt::QueuedConnection);
     });
     connect(&mPort, &QSerialPort::errorOccurred, this, &SerialLink::PortError);
 }
@@ -169,6 +173,13 @@ void SerialLink::PortError(QSerialPort::SerialPortError error)
     mFailing = true;
     mFailure = mPort.errorString();
     QMetaObject::invokeMethod(this, &SerialLink::CloseLostPort, Qt::QueuedConnection);
+}
+
+void SerialLink::NotifyData()
+{
+    mDataPending = false;
+    if (IsOpen() && mPort.bytesAvailable() > 0)
+        emit DataReceived();
 }
 
 void SerialLink::CloseLostPort()

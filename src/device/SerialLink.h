@@ -66,6 +66,8 @@ public:
     void WriteText(const QString &text) override;
 
 signals:
+    // Input is waiting; sent from an event of its own, after the port's
+    // notification has returned.
     void DataReceived();
     // The open port failed and has been closed.
     void LinkLost(const QString &reason);
@@ -74,6 +76,7 @@ private:
     void ApplyFlowControl();
     void PortError(QSerialPort::SerialPortError error);
     void CloseLostPort();
+    void NotifyData();
 
     QSerialPort mPort;
     QStringDecoder mDecoder{QStringDecoder::Utf8};
@@ -90,5 +93,6 @@ private:
     // Set on the first fatal error of an open port until it has been closed;
     // the port repeats that error without end until then.
     bool mFailing = false;
+    bool mDataPending = false;
     QString mFailure;
 };
