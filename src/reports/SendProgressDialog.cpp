@@ -1,0 +1,91 @@
+#include "reports/SendProgressDialog.h"
+
+#include "reports/PostFormSocket.h"
+
+#include <QKeySequence>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+
+SendProgressDialog::SendProgressDialog()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+    show();
+}
+
+void SendProgressDialog::Layout()
+{
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Send Progress"));
+    setFixedSize(331, 105);
+}
+
+void SendProgressDialog::CreateControls()
+{
+    _CreateControls0();
+}
+
+void SendProgressDialog::_CreateControls0()
+{
+    mSendProgress = new QProgressBar(this);
+    mSendProgress->setGeometry(20, 23, 291, 20);
+    mSendProgress->setRange(0, 100);
+    mSendProgress->setValue(0);
+
+    mPushButton1 = new QPushButton(QStringLiteral("Cancel"), this);
+    mPushButton1->setGeometry(231, 65, 80, 20);
+    mPushButton1->setAutoDefault(false);
+    mPushButton1->setDefault(false);
+    connect(mPushButton1, &QPushButton::clicked, this, &SendProgressDialog::PushButton1_Pressed);
+
+    // Escape presses Cancel; the title bar's close button does not.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, mPushButton1, &QPushButton::click);
+    setTabOrder(mPushButton1, mSendProgress);
+}
+
+void SendProgressDialog::PushButton1_Pressed()
+{
+    AbortSend = true;
+    hide();
+}
+
+namespace {
+class SendProgressWindow final : public SendProgressDialogInterface
+{
+public:
+    SendProgressWindow() : mDialog(new SendProgressDialog) {}
+
+    void ShowDialog() override
+    {
+        // A window the user closed stays closed.
+        if (mDialog) {
+            mDialog->show();
+            mDialog->raise();
+        }
+    }
+    void CloseDialog() override
+    {
+        if (mDialog)
+            mDialog->close();
+    }
+    void SetProgressValue(int percent) override
+    {
+        if (mDialog)
+            mDialog->SendProgress()->setValue(percent);
+    }
+    bool AbortSend() const override { return mDialog && mDialog->AbortSend; }
+
+private:
+    QPointer<SendProgressDialog> mDialog;
+};
+} // namespace
+
+void InstallSendProgressDialog()
+{
+    SetSendProgressDialogFactory([] { return std::make_unique<SendProgressWindow>(); });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QProgressBar;
+class QPushButton;
+
+// "Send Progress": a small floating window with a bar and a Cancel button.
+// It deletes itself once closed.
+class SendProgressDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    SendProgressDialog();
+
+    QPushButton *PushButton1() const { return mPushButton1; }
+    QProgressBar *SendProgress() const { return mSendProgress; }
+
+    // Set by Cancel; the poster looks at it on its next progress report.
+    bool AbortSend = false;
+
+    void PushButton1_Pressed();
+
+private:
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+
+    QProgressBar *mSendProgress = nullptr;
+    QPushButton *mPushButton1 = nullptr;
+};
+
+// Makes the form poster show SendProgressDialog windows.
+void InstallSendProgressDialog();

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "reports/PostFormSocket.h"
+
+#include <QList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// What happened to one progress window.
+struct FakeDialogState
+{
+    int shown = 0;
+    int closed = 0;
+    QList<int> values;
+    bool abort = false; // "Cancel pressed"
+};
+
+class FakeProgressDialog final : public SendProgressDialogInterface
+{
+public:
+    FakeProgressDialog(std::shared_ptr<FakeDialogState> state, std::function<void(FakeDialogState &, int)> onValue)
+        : mState(std::move(state)), mOnValue(std::move(onValue)) {}
+    void ShowDialog() override { ++mState->shown; }
+    void CloseDialog() override { ++mState->closed; }
+    void SetProgressValue(int percent) override
+    {
+        mState->values.append(percent);
+        if (mOnValue)
+            mOnValue(*mState, percent);
+    }
+    bool AbortSend() const override { return mState->abort; }
+
+private:
+    std::shared_ptr<FakeDialogState> mState;
+    std::function<void(FakeDialogState &, int)> mOnValue;
+};
+
+// Installs fake progress windows for its lifetime and keeps their records.
+class FakeProgressDialogs
+{
+public:
+    FakeProgressDialogs()
+    {
+        SetSendProgressDialogFactory([this] {
+            dialogs.push_back(std::make_shared<FakeDialogState>());
+            return std::make_unique<FakeProgressDialog>(dialogs.back(), onValue);
+        });
+    }
+    ~FakeProgressDialogs() { SetSendProgressDialogFactory({}); }
+
+    std::vector<std::shared_ptr<FakeDialogState>> dialogs;
+    // Runs on every bar update, e.g. to press Cancel.
+    std::function<void(FakeDialogState &, int)> onValue;
+};
