@@ -63,10 +63,8 @@ public:
     void ShowDialog() override
     {
         // A window the user closed stays closed.
-        if (mDialog) {
+        if (mDialog)
             mDialog->show();
-            mDialog->raise();
-        }
     }
     void CloseDialog() override
     {
