@@ -63,7 +63,7 @@ void SpeedsChart::ShowContent(const ChartContent &content)
         QCPGraph *g = addGraph(xAxis, yAxis);
         g->setName(s.label);
         const QColor c = QColor::fromRgb(QRgb(s.color));
-        g->setPen(QPen(c, 1.5));
+        g->setPen(QPen(c, 1));
         if (s.fill) {
             QColor fill = c;
             fill.setAlpha(60);
