@@ -533,7 +533,7 @@ private Q_SLOTS:
             QCOMPARE(back.dateValue().timeSpec(), value.dateValue().timeSpec());
     }
 
-    void specialDoublesReadBackEqual()
+    void nanAndNegativeZeroReadBack()
     {
         auto store = newStore();
         store->RegisterItem(QStringLiteral("nan"), PrefValueKind::Double);
