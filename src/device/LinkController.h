@@ -1,0 +1,85 @@
+#pragma once
+
+#include "device/CommandManager.h"
+#include "device/DevicesPopup.h"
+#include "device/LineFramer.h"
+#include "device/SerialLink.h"
+
+#include <QObject>
+#include <QTimer>
+
+class ConsoleSink;
+class DatasetReceiver;
+class LampStatus;
+class PageSelector;
+
+// The device side of one main window: its serial link and command manager,
+// port chooser, link-status and reconnect timers, the framing of what the
+// device sends, and the device-control actions. The window forwards its
+// control events here and supplies its console, dataset receiver, page panel,
+// lamps and the chooser's rows.
+// No Q_OBJECT: it declares no signals or slots of its own.
+class LinkController : public QObject
+{
+public:
+    struct Window
+    {
+        ConsoleSink &console;
+        DatasetReceiver &datasets;
+        PageSelector &pages;
+        LampStatus &dtrJewel;
+        LampStatus &rtsJewel;
+        PopupMenu &devicesPopup;
+        SerialPortEnumerator &ports = SystemSerialPorts();
+    };
+
+    explicit LinkController(const Window &window, QObject *parent = nullptr);
+    ~LinkController() override;
+
+    SerialLink &Link() { return mLink; }
+    CommandManager &CommandMgr() { return mCommandMgr; }
+    DevicesPopupClass &DevicesPopup() { return mDevicesPopup; }
+    QTimer &LinkStatusTimer() { return mLinkStatusTimer; }
+    QTimer &ReconnectDelay() { return mReconnectDelay; }
+    // The line in progress on this window's link.
+    const QString &ReceiveBuffer() const { return mFramer.ReceiveBuffer(); }
+
+    // A row chosen by the user: stores its name and connects.
+    void DevicesPopup_SelectionChanged();
+    // Opens the link on the chosen port; every failure is shown in the console.
+    void Connect();
+    void Disconnect();
+    // Copies the link's DTR and RTS states to the lamps.
+    void UpdateLinkStatus();
+    // Reads and frames what the device sent. The first error a line raised
+    // comes out after all lines of the read are handled.
+    void CommandMgr_DataReceived();
+
+    void PBPageOptoSensor_Pressed();
+    // Alt held: the alternative pulse roller page.
+    void PBPagePulseRoller_Pressed();
+    void PBPageCapture_Pressed();
+    void PBPageShowCaptureData_Pressed();
+    void PBPageShowCaptureGraph_Pressed();
+    void PBPageStatus_Pressed();
+    void PBOptoPlus_Pressed() { AdjustOptoThreshold(true); }
+    void PBOptoMinus_Pressed() { AdjustOptoThreshold(false); }
+    void AdjustOptoThreshold(bool up);
+    void PBSaveScreen_Pressed();
+    void PBDoOTA_Pressed();
+    // Plain: restart and reconnect a second later. Shift held: asks, then
+    // restores the defaults and restarts.
+    void PBRestart_Pressed();
+    void PBAddWiFiNetwork_Pressed(const QString &ssid, const QString &password);
+
+private:
+    void LinkLost();
+
+    Window mWindow;
+    SerialLink mLink;
+    CommandManager mCommandMgr{mLink};
+    DevicesPopupClass mDevicesPopup;
+    LineFramer mFramer;
+    QTimer mLinkStatusTimer;
+    QTimer mReconnectDelay;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+// The window side of a LinkController for tests: console, datasets, page
+// panel, lamps, the chooser's rows and a port list naming fake devices.
+
+#include "device/DevicesPopup.h"
+#include "device/LampStatus.h"
+#include "device/LinkController.h"
+#include "log/ConsoleSink.h"
+#include "log/Dialogs.h"
+#include "log/VandrelError.h"
+#include "results/DatasetReceiver.h"
+#include "results/PageSelector.h"
+
+#include <QStringList>
+
+class FakeLinkConsole final : public ConsoleSink
+{
+public:
+    void StatusMessage(const QString &text) override { status << text; }
+    void AppendReceivedLine(const QString &line) override { lines << line; }
+    QStringList status;
+    QStringList lines;
+};
+
+// Takes dataset texts; a text beginning with "bad" fails to decode.
+class FakeDatasetReceiver final : public DatasetReceiver
+{
+public:
+    void HandleJSONText(const QString &jsonText) override
+    {
+        texts << jsonText;
+        if (jsonText.startsWith(QLatin1String("bad")))
+            throw VandrelError(VandrelError::JSONError, QStringLiteral("Cannot decode ") + jsonText);
+    }
+    QStringList texts;
+};
+
+class FakePageSelector final : public PageSelector
+{
+public:
+    void SelectPage(int index) override { selected << index; }
+    QList<int> selected;
+};
+
+class FakeLamp final : public LampStatus
+{
+public:
+    void SetStatus(bool on) override { status = on; ++updates; }
+    bool status = false;
+    int updates = 0;
+};
+
+class FakePortList final : public SerialPortEnumerator
+{
+public:
+    QList<SerialDeviceInfo> Devices() const override { return devices; }
+    QList<SerialDeviceInfo> devices;
+};
+
+// Answers questions with a set result and records what was shown.
+class FakeLinkDialogs final : public DialogPresenter
+{
+public:
+    FakeLinkDialogs() { SetDialogPresenter(this); }
+    ~FakeLinkDialogs() override { SetDialogPresenter(nullptr); }
+    int ShowMsgDialog(const MsgDialogRequest &request) override
+    {
+        questions << request;
+        return answer;
+    }
+    void ShowMessageBox(const QString &text) override { boxes << text; }
+    int answer = 0;
+    QList<MsgDialogRequest> questions;
+    QStringList boxes;
+};
+
+// One window's worth of fakes and its controller.
+struct FakeLinkWindow
+{
+    FakeLinkConsole console;
+    FakeDatasetReceiver datasets;
+    FakePageSelector pages;
+    FakeLamp dtr;
+    FakeLamp rts;
+    PopupMenuRows popup;
+    FakePortList ports;
+    LinkController controller{{console, datasets, pages, dtr, rts, popup, ports}};
+};
