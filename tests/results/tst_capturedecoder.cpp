@@ -4,6 +4,8 @@
 
 #include "CaptureSamples.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <cstring>
@@ -242,6 +244,35 @@ private Q_SLOTS:
         // The same line cut off in the middle of its last array.
         json.chop(json.size() / 3);
         QVERIFY_THROWS_EXCEPTION(VandrelError, DecodeCaptureDataset(QString::fromLatin1(json)));
+    }
+
+    // Fuzzing seeds and every input a fuzzer ever crashed on: each is refused
+    // with a VandrelError or gives a table that keeps the invariants.
+    void fuzzCorpus()
+    {
+        const QDir dir(qEnvironmentVariable("VANDREL_SOURCE_DIR") + "/fuzz/corpus/decode");
+        const QStringList files = dir.entryList(QDir::Files);
+        QVERIFY2(files.size() >= 5, qPrintable(dir.path()));
+        int captures = 0;
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            try {
+                const CaptureDecodeResult result = DecodeCaptureDataset(file.readAll());
+                if (!result.isCapture())
+                    continue;
+                const ResultSpeedTableClass &t = *result.table;
+                QVERIFY2(t.CaptureTimes.size() >= 2 && t.IntervalSpeeds.size() == t.CaptureTimes.size()
+                             && t.OverallSpeeds.size() >= t.CaptureTimes.size()
+                             && t.IntervalAccelerations.size() == t.CaptureTimes.size()
+                             && t.OverallAccelerations.size() == t.CaptureTimes.size(),
+                         qPrintable(name));
+                ++captures;
+            } catch (const VandrelError &e) {
+                QVERIFY2(!e.message().isEmpty(), qPrintable(name));
+            }
+        }
+        QVERIFY(captures > 0);
     }
 
     void jsonDictReadsExactMemberNames()
