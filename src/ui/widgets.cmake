@@ -22,3 +22,5 @@ add_custom_command(OUTPUT ${vandrel_icons}
   DEPENDS vandrel_make_icons
   COMMENT "Drawing the toolbar pictures")
 add_custom_target(vandrel_toolbar_icons ALL DEPENDS ${vandrel_icons})
+# Whatever links the widgets finds the pictures beside it.
+add_dependencies(vandrel_widgets vandrel_toolbar_icons)

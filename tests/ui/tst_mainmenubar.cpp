@@ -1,10 +1,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -258,6 +260,36 @@ private slots:
         QVERIFY(!MenuHandlers::Dispatch("EditCopy"));
     }
 
+    void editShortcutsActOnceInATextField()
+    {
+        TestWindow w;
+        activate(&w);
+        w.field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w.field);
+        QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+        w.field->clear();
+        QTest::keyClick(w.field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.field->text(), QStringLiteral("x"));
+        QTest::keyClick(w.field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.field->selectedText(), QStringLiteral("x"));
+
+        // A read-only console still copies its selection.
+        auto *console = new QPlainTextEdit(QStringLiteral("device line"));
+        console->setReadOnly(true);
+        w.centralWidget()->layout()->addWidget(console);
+        console->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), console);
+        console->selectAll();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(console, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("device line"));
+        MainMenuBar &bar = MainMenuBarInstance();
+        bar.Refresh();
+        QVERIFY(bar.EditCopy()->isEnabled());
+        QVERIFY(!bar.EditCut()->isEnabled());
+        QVERIFY(!bar.EditPaste()->isEnabled());
+    }
+
     void windowWithoutBarTakesTheShortcuts()
     {
         QWidget log;
@@ -267,6 +299,28 @@ private slots:
         activate(&log);
         QTest::keyClick(&log, Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(closed, 1);
+    }
+
+    // Runs last: the quit item closes every window; one that refuses stops the quit.
+    void quitClosesTheWindows()
+    {
+        struct Stubborn : TestWindow
+        {
+            void closeEvent(QCloseEvent *e) override { e->ignore(); }
+        };
+        {
+            Stubborn w;
+            activate(&w);
+            QVERIFY(MenuHandlers::Dispatch("FileQuit"));
+            QVERIFY(w.isVisible());
+        }
+        TestWindow w1, w2;
+        activate(&w1);
+        w2.show();
+        QVERIFY(MainMenuBarInstance().FileQuit()->isEnabled());
+        QVERIFY(MenuHandlers::Dispatch("FileQuit"));
+        QVERIFY(!w1.isVisible());
+        QVERIFY(!w2.isVisible());
     }
 };
 
