@@ -11,6 +11,7 @@
 #include "reports/PostFormSocket.h"
 
 #include <QRegularExpression>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +103,9 @@ private Q_SLOTS:
         // The real wait: 30 seconds without progress.
         QCOMPARE(endpoint.TimeoutSeconds, 30.0);
         QCOMPARE(mSaved.Url, endpoint.Url);
+        // An https endpoint needs a TLS backend in this Qt.
+        if (endpoint.Url.startsWith("https://"))
+            QVERIFY(QSslSocket::supportsSsl());
     }
 
     void fieldsArriveAsSet_data()
