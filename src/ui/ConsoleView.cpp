@@ -11,6 +11,7 @@ ConsoleView::ConsoleView(QWidget *parent) : QPlainTextEdit(parent)
     mFlushTimer.setSingleShot(true);
     mFlushTimer.setInterval(kFlushIntervalMs);
     connect(&mFlushTimer, &QTimer::timeout, this, &ConsoleView::Flush);
+    mSinceFlush.start();
 }
 
 QString ConsoleView::PlatformLineEnding()
@@ -33,8 +34,7 @@ void ConsoleView::AppendReceivedLine(const QString &line)
 {
     mPending += line;
     mPending += QLatin1Char('\n');
-    if (!mFlushTimer.isActive())
-        mFlushTimer.start();
+    Schedule();
 }
 
 void ConsoleView::AppendText(const QString &text)
@@ -42,8 +42,17 @@ void ConsoleView::AppendText(const QString &text)
     if (text.isEmpty())
         return;
     mPending += text;
-    if (!mFlushTimer.isActive())
-        mFlushTimer.start();
+    Schedule();
+}
+
+void ConsoleView::Schedule()
+{
+    // Checked here as well as by the timer: a link that always has data ready keeps the event
+    // loop busy with reads, and timers then fire late.
+    if (mPending.size() >= kFlushChars || mSinceFlush.hasExpired(kFlushIntervalMs))
+        Flush();
+    else if (!mFlushTimer.isActive())
+        mFlushTimer.start(kFlushIntervalMs - int(mSinceFlush.elapsed()));
 }
 
 void ConsoleView::Clear()
@@ -62,6 +71,7 @@ QString ConsoleView::Text()
 void ConsoleView::Flush()
 {
     mFlushTimer.stop();
+    mSinceFlush.restart();
     if (mPending.isEmpty())
         return;
     // The text area shows a CR LF pair as one line end and a lone CR as a line end of its own.

@@ -2,20 +2,25 @@
 
 #include "log/ConsoleSink.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTimer>
 
 // The console: a read-only text area that only ever grows at its end or is emptied.
-// Received device text is gathered and inserted once per short tick, since the cost of the
-// text area is per insertion, not per line; a device streaming at full speed would otherwise
-// stall the window. Status messages go in at once, after whatever text is still waiting.
+// Received device text is gathered and inserted at most once per short interval, since the
+// text area's cost is per insertion, not per line: a device streaming at full speed would
+// otherwise stall the window. Text that follows a quiet spell goes in at once; status messages
+// always do, after whatever text is still waiting.
 class ConsoleView : public QPlainTextEdit, public ConsoleSink
 {
     Q_OBJECT
 public:
     // The longest time received text waits before it is shown.
     static constexpr int kFlushIntervalMs = 50;
+    // Waiting text is shown at once when it reaches this many characters, so that a single
+    // insertion stays short however fast the device sends.
+    static constexpr int kFlushChars = 128 * 1024;
 
     explicit ConsoleView(QWidget *parent = nullptr);
 
@@ -38,7 +43,10 @@ public:
     static QString PlatformLineEnding();
 
 private:
+    void Schedule();
+
     QString mPending;
+    QElapsedTimer mSinceFlush;
     QTimer mFlushTimer;
     qint64 mInsertions = 0;
 };

@@ -12,6 +12,8 @@ private slots:
     void receivedLinesGoInAsOneInsertion();
     void receivedAndStatusTextKeepTheirOrder();
     void receivedTextAppearsWithinATick();
+    void lineAfterAQuietSpellShowsAtOnce();
+    void muchWaitingTextShowsAtOnce();
     void clearDropsTextStillWaiting();
     void crLfShowsAsOneLineEnd();
     void noLengthLimit();
@@ -49,6 +51,7 @@ void TestWindowConsole::clearThenOneLetter()
 void TestWindowConsole::receivedLinesGoInAsOneInsertion()
 {
     ConsoleView console;
+    console.Flush();
     const qint64 before = console.InsertionCount();
     QString expected;
     for (int i = 0; i < 1000; ++i) {
@@ -56,9 +59,9 @@ void TestWindowConsole::receivedLinesGoInAsOneInsertion()
         console.AppendReceivedLine(line);
         expected += line + QLatin1Char('\n');
     }
-    QCOMPARE(console.InsertionCount(), before); // nothing shown yet
     QCOMPARE(console.Text(), expected);
-    QCOMPARE(console.InsertionCount(), before + 1);
+    // One insertion, or two should the loop above have outlasted a tick: never one per line.
+    QVERIFY(console.InsertionCount() - before <= 2);
 }
 
 void TestWindowConsole::receivedAndStatusTextKeepTheirOrder()
@@ -74,9 +77,30 @@ void TestWindowConsole::receivedAndStatusTextKeepTheirOrder()
 void TestWindowConsole::receivedTextAppearsWithinATick()
 {
     ConsoleView console;
+    console.Flush();
+    console.AppendReceivedLine(QStringLiteral("early"));
     console.AppendReceivedLine(QStringLiteral("late"));
-    QCOMPARE(console.toPlainText(), QString());
-    QTRY_COMPARE(console.toPlainText(), QStringLiteral("late\n"));
+    QTRY_COMPARE(console.toPlainText(), QStringLiteral("early\nlate\n"));
+}
+
+void TestWindowConsole::lineAfterAQuietSpellShowsAtOnce()
+{
+    ConsoleView console;
+    QTest::qWait(2 * ConsoleView::kFlushIntervalMs);
+    console.AppendReceivedLine(QStringLiteral("prompt"));
+    QCOMPARE(console.toPlainText(), QStringLiteral("prompt\n"));
+}
+
+// A fast device must not pile up more text than one short insertion takes.
+void TestWindowConsole::muchWaitingTextShowsAtOnce()
+{
+    ConsoleView console;
+    console.Flush();
+    const QString line(99, QLatin1Char('y'));
+    const int lines = ConsoleView::kFlushChars / 100 + 1;
+    for (int i = 0; i < lines; ++i)
+        console.AppendReceivedLine(line);
+    QVERIFY(console.document()->blockCount() > lines / 2);
 }
 
 void TestWindowConsole::clearDropsTextStillWaiting()
