@@ -1,5 +1,7 @@
 #include "ui/ConsoleView.h"
 
+#include "log/LineEnding.h"
+
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -12,15 +14,6 @@ ConsoleView::ConsoleView(QWidget *parent) : QPlainTextEdit(parent)
     mFlushTimer.setInterval(kFlushIntervalMs);
     connect(&mFlushTimer, &QTimer::timeout, this, &ConsoleView::Flush);
     mSinceFlush.start();
-}
-
-QString ConsoleView::PlatformLineEnding()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("\r\n");
-#else
-    return QStringLiteral("\n");
-#endif
 }
 
 void ConsoleView::StatusMessage(const QString &text)

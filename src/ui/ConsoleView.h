@@ -40,8 +40,6 @@ public:
     // Number of insertions into the text area so far (each costs a relayout).
     qint64 InsertionCount() const { return mInsertions; }
 
-    static QString PlatformLineEnding();
-
 private:
     void Schedule();
 

@@ -1,8 +1,16 @@
 #include "ui/MainWindow.h"
 
+#include "results/CaptureResultsController.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ConsoleView.h"
+#include "ui/JewelClass.h"
+#include "ui/MainMenuBar.h"
 #include "ui/MainWindowLayout.h"
+#include "ui/MenuHandlers.h"
+#include "ui/QtFileChooser.h"
+#include "ui/SpeedsChart.h"
+#include "ui/SpeedsListbox.h"
+#include "ui/Toolbar1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -54,8 +63,20 @@ void SetTextColour(QWidget *w, QPalette::ColorRole role, QColor colour)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
+    : QMainWindow(parent)
 {
+    if (services.files) {
+        mFileChooser = services.files;
+    } else {
+        mOwnFileChooser = std::make_unique<QtFileChooser>(this);
+        mFileChooser = mOwnFileChooser.get();
+    }
+    // Talks to this window only through its interfaces, and only once the controls exist.
+    mResults = std::make_unique<CaptureResultsController>(static_cast<ResultsView &>(*this),
+                                                          static_cast<PageSelector &>(*this),
+                                                          static_cast<ConsoleSink &>(*this), *mFileChooser);
+
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
     setCentralWidget(mContent);
@@ -77,9 +98,15 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow() = default;
 
+const ResultSpeedTablePtr &MainWindow::ResultSpeedTable() const
+{
+    return mResults->ResultSpeedTable();
+}
+
 void MainWindow::Layout()
 {
     // The white background colour stays unused: the window shows the platform's own background.
+    setMenuBar(MainMenuBarInstance().MakeMenuBar(this));
     setWindowTitle(QString::fromLatin1(ML::kTitle));
     mContent->setMinimumSize(ML::kMinimumSize);
     mContent->setMaximumSize(ML::kMaximumSize);
@@ -201,8 +228,16 @@ void MainWindow::_CreateControls0()
              [this, handler = b.handler] { (this->*handler)(); });
     }
 
-    // 13, 14. DTRJewel, RTSJewel: the link lamps.
-    // TODO(wiring): created with the lamp widget.
+    // 13, 14. DTRJewel, RTSJewel: the link lamps, transparent, red until the link says otherwise.
+    for (JewelClass **lamp : {&mDTRJewel, &mRTSJewel}) {
+        *lamp = new JewelClass;
+        const char *name = lamp == &mDTRJewel ? "DTRJewel" : "RTSJewel";
+        Place(*lamp, name);
+        (*lamp)->SetCaption(QString::fromLatin1(ML::ControlNamed(name).caption));
+        (*lamp)->setAutoFillBackground(false);
+        (*lamp)->setFocusPolicy(Qt::NoFocus);
+        (*lamp)->SetStatus(false);
+    }
 
     // 15. Separator2
     mSeparator2 = new QFrame;
@@ -286,8 +321,12 @@ void MainWindow::_CreateControls0()
     Bind(mPBClearConsole, &QPushButton::clicked, "PBClearConsole", "Pressed",
          "PBClearConsole_Pressed", [this] { PBClearConsole_Pressed(); });
 
-    // 27. SpeedsGraph: the chart.
-    // TODO(wiring): created with the chart widget.
+    // 27. SpeedsGraph: the chart; its left and width are set beside the list when it opens.
+    mSpeedsGraph = new SpeedsChart;
+    mSpeedsGraph->setBackground(Qt::white);
+    Place(mSpeedsGraph, "SpeedsGraph");
+    mSpeedsGraph->SetPopoverEnabled(true);
+    mSpeedsGraph->setFocusPolicy(Qt::NoFocus);
 
     // 28, 29. Label1, Label2: the texts of the WiFi page.
     mLabel1 = new QLabel;
@@ -329,8 +368,13 @@ void MainWindow::_CreateControls1()
     // 31. tfSSID
     makeField(mtfSSID, "tfSSID");
 
-    // 32. SpeedsListbox: the results list.
-    // TODO(wiring): created with the list widget.
+    // 32. SpeedsListbox: the results list, showing this window's capture.
+    mSpeedsListbox = new ::SpeedsListbox;
+    Place(mSpeedsListbox, "SpeedsListbox");
+    mSpeedsListbox->setFont(FixedPitchFont(10));
+    mSpeedsListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mSpeedsListbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mSpeedsListbox->setModel(mResults->ListModel());
     mBindings.append(QStringLiteral("SpeedsListbox.Opening -> SpeedsListbox_Opening"));
 
     // 33. PBSaveAsCSV
@@ -360,8 +404,14 @@ void MainWindow::_CreateControls1()
              [this, handler = b.handler] { (this->*handler)(); });
     }
 
-    // 38. Toolbar11
-    // TODO(wiring): created with the toolbar widget.
+    // 38. Toolbar11, above the content area.
+    mToolbar11 = new Toolbar1(this);
+    mToolbar11->setObjectName(QStringLiteral("Toolbar11"));
+    addToolBar(Qt::TopToolBarArea, mToolbar11);
+    mToolbar11->setEnabled(true);
+    mToolbar11->setVisible(true);
+    Bind(mToolbar11, &Toolbar1::Pressed, "Toolbar11", "Pressed", "Toolbar11_Pressed",
+         [this](QAction *item) { Toolbar11_Pressed(item); });
 
     // 39. ReconnectDelay: off until a restart arms it.
     mReconnectDelay = new QTimer(this);
@@ -446,20 +496,125 @@ void MainWindow::StatusMessage(const QString &text)
     mMessageArea->StatusMessage(text);
 }
 
+void MainWindow::AppendReceivedLine(const QString &line)
+{
+    mMessageArea->AppendReceivedLine(line);
+}
+
 // ---- Capture results ----
 
-void MainWindow::SpeedsListbox_Opening() { Note(__func__); }
-void MainWindow::PBSaveAsCSV_Pressed() { Note(__func__); }
-void MainWindow::CBIntervalSpeed_ValueChanged() { Note(__func__); }
-void MainWindow::CBIntervalAccel_ValueChanged() { Note(__func__); }
-void MainWindow::CBOverallAccel_ValueChanged() { Note(__func__); }
-void MainWindow::CBOverallSpeed_ValueChanged() { Note(__func__); }
+void MainWindow::SpeedsListbox_Opening()
+{
+    Note(__func__);
+    AdjustGraphNListbox();
+}
+
+void MainWindow::PBSaveAsCSV_Pressed()
+{
+    Note(__func__);
+    SaveCSVfile(ResultSpeedTable());
+}
+
+// The four series boxes share one body: redraw the chart from this window's capture.
+void MainWindow::CBIntervalSpeed_ValueChanged()
+{
+    Note(__func__);
+    LoadSpeedsGraph(ResultSpeedTable());
+}
+
+void MainWindow::CBIntervalAccel_ValueChanged()
+{
+    Note(__func__);
+    LoadSpeedsGraph(ResultSpeedTable());
+}
+
+void MainWindow::CBOverallAccel_ValueChanged()
+{
+    Note(__func__);
+    LoadSpeedsGraph(ResultSpeedTable());
+}
+
+void MainWindow::CBOverallSpeed_ValueChanged()
+{
+    Note(__func__);
+    LoadSpeedsGraph(ResultSpeedTable());
+}
+
+void MainWindow::HandleJSONText(const QString &jsonText)
+{
+    mResults->HandleJSONText(jsonText);
+}
+
+void MainWindow::LoadSpeedsGraph(const ResultSpeedTablePtr &table)
+{
+    Note(__func__);
+    mResults->LoadSpeedsGraph(table);
+}
+
+void MainWindow::LoadSpeedsListbox(const ResultSpeedTablePtr &table)
+{
+    mResults->LoadSpeedsListbox(table);
+}
+
+void MainWindow::SaveCSVfile(const ResultSpeedTablePtr &table)
+{
+    mResults->SaveCSVfile(table);
+}
+
+void MainWindow::AdjustGraphNListbox()
+{
+    mResults->AdjustGraphNListbox();
+}
+
+void MainWindow::ShowChart(const ChartContent &content)
+{
+    mSpeedsGraph->ShowContent(content);
+}
+
+SeriesSelection MainWindow::SeriesChecked() const
+{
+    SeriesSelection ticked;
+    ticked.intervalSpeed = mCBIntervalSpeed->isChecked();
+    ticked.intervalAccel = mCBIntervalAccel->isChecked();
+    ticked.overallSpeed = mCBOverallSpeed->isChecked();
+    ticked.overallAccel = mCBOverallAccel->isChecked();
+    return ticked;
+}
+
+int MainWindow::SpeedsListboxLeft() const
+{
+    return mAnchors->Bounds(mSpeedsListbox).left();
+}
+
+int MainWindow::ConnectButtonLeft() const
+{
+    return mAnchors->Bounds(mPBConnect).left();
+}
+
+void MainWindow::SetSpeedsListboxWidth(int width)
+{
+    mAnchors->SetWidth(mSpeedsListbox, width);
+}
+
+void MainWindow::SetSpeedsGraphPlacement(int left, int width)
+{
+    QRect r = mAnchors->Bounds(mSpeedsGraph);
+    r.moveLeft(left);
+    r.setWidth(width);
+    mAnchors->SetBounds(mSpeedsGraph, r);
+}
+
+void MainWindow::SelectPage(int index)
+{
+    mPanelPages->setCurrentIndex(index);
+}
 
 // ---- Pages, keys, window events ----
 
-void MainWindow::Toolbar11_Pressed(const QString &itemName)
+void MainWindow::Toolbar11_Pressed(QAction *item)
 {
     Note(__func__);
+    const QString itemName = item ? item->objectName() : QString();
     static const char *const pageItems[] = {"ToolitemConsole", "ToolitemGraph", "ToolitemWiFi"};
     for (int page = 0; page < 3; ++page) {
         if (itemName.compare(QLatin1String(pageItems[page]), Qt::CaseInsensitive) == 0) {
@@ -507,7 +662,7 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 
 void MainWindow::AddMenuHandlers()
 {
-    // TODO(wiring): "FileClose" -> _FileClose_Action through the shared menu bar.
+    MenuHandlers::Bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
 }
 
 void MainWindow::Event_Opening() { Note(__func__); }
@@ -525,7 +680,12 @@ void MainWindow::Event_Resized()
 
 void MainWindow::AdjustCBPositions()
 {
-    // TODO(wiring): needs the chart widget.
+    // Tops and widths stay; all four boxes are as wide as the first.
+    const QRect chart = mAnchors->Bounds(mSpeedsGraph);
+    const auto lefts = ML::SpreadCheckBoxes(chart.left(), chart.width(), mCBIntervalSpeed->width());
+    QCheckBox *const leftToRight[] = {mCBIntervalSpeed, mCBIntervalAccel, mCBOverallSpeed, mCBOverallAccel};
+    for (int i = 0; i < 4; ++i)
+        mAnchors->SetLeft(leftToRight[i], lefts[i]);
 }
 
 bool MainWindow::_FileClose_Action()

@@ -1,12 +1,26 @@
 #pragma once
 
+#include "log/ConsoleSink.h"
+#include "results/PageSelector.h"
+#include "results/ResultSpeedTable.h"
+#include "results/ResultsView.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class AnchorLayout;
+class CaptureResultsController;
 class ConsoleView;
+class FileChooser;
+class JewelClass;
+class QAction;
+class SpeedsChart;
+class SpeedsListbox;
+class Toolbar1;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -17,14 +31,24 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 
+// What a window uses of the world outside it; tests put fakes here.
+struct MainWindowServices
+{
+    FileChooser *files = nullptr; // null: the platform's save dialog
+};
+
 // The console window: drives one device over one serial link. Every instance has its own
-// controls, link, timers, console text and capture.
-class MainWindow : public QMainWindow
+// controls, link, timers, console text and capture. Closing hides it; whoever creates
+// windows with new sets Qt::WA_DeleteOnClose to have them go with their close.
+class MainWindow : public QMainWindow, private ConsoleSink, private ResultsView, private PageSelector
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(const MainWindowServices &services = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // The latest capture received on this window's link; none before the first.
+    const ResultSpeedTablePtr &ResultSpeedTable() const;
 
     // Controls, in creation order.
     QPushButton *PBConnect() const { return mPBConnect; }
@@ -38,6 +62,8 @@ public:
     QPushButton *PBPageCapture() const { return mPBPageCapture; }
     QPushButton *PBRestart() const { return mPBRestart; }
     QPushButton *PBPageStatus() const { return mPBPageStatus; }
+    JewelClass *DTRJewel() const { return mDTRJewel; }
+    JewelClass *RTSJewel() const { return mRTSJewel; }
     QFrame *Separator2() const { return mSeparator2; }
     QPushButton *PBOptoMinus() const { return mPBOptoMinus; }
     QPushButton *PBOptoPlus() const { return mPBOptoPlus; }
@@ -50,15 +76,18 @@ public:
     QLabel *labPassword() const { return mlabPassword; }
     ConsoleView *MessageArea() const { return mMessageArea; }
     QPushButton *PBClearConsole() const { return mPBClearConsole; }
+    SpeedsChart *SpeedsGraph() const { return mSpeedsGraph; }
     QLabel *Label1() const { return mLabel1; }
     QLabel *Label2() const { return mLabel2; }
     QLineEdit *tfPassword() const { return mtfPassword; }
     QLineEdit *tfSSID() const { return mtfSSID; }
+    ::SpeedsListbox *SpeedsListbox() const { return mSpeedsListbox; }
     QPushButton *PBSaveAsCSV() const { return mPBSaveAsCSV; }
     QCheckBox *CBIntervalSpeed() const { return mCBIntervalSpeed; }
     QCheckBox *CBIntervalAccel() const { return mCBIntervalAccel; }
     QCheckBox *CBOverallAccel() const { return mCBOverallAccel; }
     QCheckBox *CBOverallSpeed() const { return mCBOverallSpeed; }
+    Toolbar1 *Toolbar11() const { return mToolbar11; }
     QTimer *ReconnectDelay() const { return mReconnectDelay; }
 
     // The content area below the toolbar, in whose coordinates the controls are placed.
@@ -91,7 +120,7 @@ public:
     void CBIntervalAccel_ValueChanged();
     void CBOverallAccel_ValueChanged();
     void CBOverallSpeed_ValueChanged();
-    void Toolbar11_Pressed(const QString &itemName);
+    void Toolbar11_Pressed(QAction *item);
     void ReconnectDelay_Action();
 
     void AddMenuHandlers();
@@ -102,8 +131,14 @@ public:
     void Event_Resized();
     bool _FileClose_Action();
 
-    void StatusMessage(const QString &text);
+    void StatusMessage(const QString &text) override;
     void AdjustOptoThreshold(bool up);
+
+    // Capture results of this window.
+    void HandleJSONText(const QString &jsonText);
+    void LoadSpeedsGraph(const ResultSpeedTablePtr &table);
+    void LoadSpeedsListbox(const ResultSpeedTablePtr &table);
+    void SaveCSVfile(const ResultSpeedTablePtr &table);
 
     // Diagnostics: the event bindings in the order they were made ("Control.event -> Method"),
     // and how often each handler has run.
@@ -123,6 +158,19 @@ private:
     void _CreateControls1();
     void SetFocusOrder();
     void AdjustCBPositions();
+    void AdjustGraphNListbox();
+
+    // ConsoleSink: a line received from the device.
+    void AppendReceivedLine(const QString &line) override;
+    // ResultsView
+    void ShowChart(const ChartContent &content) override;
+    SeriesSelection SeriesChecked() const override;
+    int SpeedsListboxLeft() const override;
+    int ConnectButtonLeft() const override;
+    void SetSpeedsListboxWidth(int width) override;
+    void SetSpeedsGraphPlacement(int left, int width) override;
+    // PageSelector
+    void SelectPage(int index) override;
 
     QWidget *ContainerWidget(int container) const;
     void Place(QWidget *control, const char *name);
@@ -130,6 +178,10 @@ private:
     void Bind(Sender *sender, Signal signal, const char *control, const char *event,
               const char *method, Handler handler);
     void Note(const char *method) { ++mHandlerCalls[QString::fromLatin1(method)]; }
+
+    std::unique_ptr<FileChooser> mOwnFileChooser;
+    FileChooser *mFileChooser = nullptr;
+    std::unique_ptr<CaptureResultsController> mResults;
 
     QWidget *mContent = nullptr;
     AnchorLayout *mAnchors = nullptr;
@@ -147,6 +199,8 @@ private:
     QPushButton *mPBPageCapture = nullptr;
     QPushButton *mPBRestart = nullptr;
     QPushButton *mPBPageStatus = nullptr;
+    JewelClass *mDTRJewel = nullptr;
+    JewelClass *mRTSJewel = nullptr;
     QFrame *mSeparator2 = nullptr;
     QPushButton *mPBOptoMinus = nullptr;
     QPushButton *mPBOptoPlus = nullptr;
@@ -159,15 +213,18 @@ private:
     QLabel *mlabPassword = nullptr;
     ConsoleView *mMessageArea = nullptr;
     QPushButton *mPBClearConsole = nullptr;
+    SpeedsChart *mSpeedsGraph = nullptr;
     QLabel *mLabel1 = nullptr;
     QLabel *mLabel2 = nullptr;
     QLineEdit *mtfPassword = nullptr;
     QLineEdit *mtfSSID = nullptr;
+    ::SpeedsListbox *mSpeedsListbox = nullptr;
     QPushButton *mPBSaveAsCSV = nullptr;
     QCheckBox *mCBIntervalSpeed = nullptr;
     QCheckBox *mCBIntervalAccel = nullptr;
     QCheckBox *mCBOverallAccel = nullptr;
     QCheckBox *mCBOverallSpeed = nullptr;
+    Toolbar1 *mToolbar11 = nullptr;
     QTimer *mReconnectDelay = nullptr;
 
     QStringList mBindings;

@@ -1,3 +1,4 @@
+#include "log/LineEnding.h"
 #include "ui/ConsoleView.h"
 
 #include <QScrollBar>
@@ -23,7 +24,7 @@ private slots:
 void TestWindowConsole::statusMessageAddsTheLineEnding()
 {
     ConsoleView console;
-    const QString eol = ConsoleView::PlatformLineEnding();
+    const QString eol = PlatformLineEnding();
 #ifdef Q_OS_WIN
     QCOMPARE(eol, QStringLiteral("\r\n"));
 #else

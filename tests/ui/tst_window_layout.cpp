@@ -1,4 +1,5 @@
 #include "ui/AnchorLayout.h"
+#include "ui/JewelClass.h"
 #include "ui/ConsoleView.h"
 #include "ui/MainWindow.h"
 
@@ -95,6 +96,8 @@ QString Caption(QWidget *w)
         return e->text();
     if (auto *c = qobject_cast<ConsoleView *>(w))
         return c->Text();
+    if (auto *j = qobject_cast<JewelClass *>(w))
+        return j->Caption();
     if (auto *p = qobject_cast<QComboBox *>(w))
         return p->currentText();
     return QString();
