@@ -616,8 +616,12 @@ private Q_SLOTS:
         QCOMPARE(store->GetString(QStringLiteral("Name")), name);
         QCOMPARE(store->GetInt(QStringLiteral("Count")), qint64(7));
         QCOMPARE(log.warnings(), warnings);
-        QCOMPARE(log.lines().first(), QStringLiteral("PrefManager:ReadFile Begin"));
-        QCOMPARE(log.lines().last(), QStringLiteral("PrefMgr.ReadFile End"));
+        // Nothing else is traced: a dropped line leaves no row.
+        QStringList lines{QStringLiteral("PrefManager:ReadFile Begin")};
+        for (const QString &w : warnings)
+            lines << QStringLiteral("|** Warning ** ") + w;
+        lines << QStringLiteral("PrefMgr.ReadFile End");
+        QCOMPARE(log.lines(), lines);
     }
 
     void readTracesAMissingFile()
