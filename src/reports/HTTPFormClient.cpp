@@ -136,6 +136,8 @@ QString HTTPFormClient::Post(const QString &url, double timeoutSeconds)
         request.setRawHeader(header.first, header.second);
     // A form-to-mail post goes to one place only.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // HTTP/2 would lower-case the header names; keep them as the caller spelled them.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
     QEventLoop loop;
     QTimer idle;
