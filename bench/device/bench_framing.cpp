@@ -50,7 +50,7 @@ void BM_OneHugeLine64ByteReads(benchmark::State &state)
     stream += '\n';
     Feed(state, stream, 64);
 }
-BENCHMARK(BM_OneHugeLine64ByteReads)->Arg(5'000'000)->Arg(50'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneHugeLine64ByteReads)->Arg(5'000'000)->Arg(50'000'000)->Arg(100'000'000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

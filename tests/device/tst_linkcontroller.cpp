@@ -340,12 +340,18 @@ private slots:
         const QByteArray stream = QStringLiteral("Vandrel ready\r\nTemp 21\u00b0C \U0001F600\n").toUtf8() + capture
                                   + QStringLiteral("<vdm_json status>{\"DatasetType\":\"Status\"}\n\nend \u00e9").toUtf8();
 
+        // Random cut points, and always one inside the degree sign and two inside the emoji.
         QRandomGenerator random(20260612);
+        QList<qsizetype> cuts{stream.indexOf("\xc2\xb0") + 1, stream.indexOf("\xf0\x9f") + 1,
+                              stream.indexOf("\xf0\x9f") + 3};
+        for (qsizetype at = 0; at < stream.size(); at += 1 + random.bounded(12))
+            cuts << at;
+        cuts << stream.size();
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
         QSignalSpy reads(&w.controller.Link(), &SerialLink::DataReceived);
-        for (qsizetype at = 0; at < stream.size();) {
-            const qsizetype n = qMin<qsizetype>(1 + random.bounded(12), stream.size() - at);
-            device.Send(stream.mid(at, n));
-            at += n;
+        for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
+            device.Send(stream.mid(cuts[i], cuts[i + 1] - cuts[i]));
             QVERIFY(reads.wait(5000));
         }
         QTRY_COMPARE(w.controller.ReceiveBuffer(), QStringLiteral("end \u00e9"));
