@@ -1,12 +1,7 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "ui/App.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vandrel"));
-    window.resize(1024, 500);
-    window.show();
+    App app(argc, argv);
     return app.exec();
 }

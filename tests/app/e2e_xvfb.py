@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Starts the real vandrel program under Xvfb and drives it with xdotool.
+
+Runs with a temporary HOME and a temporary program folder, keeps screenshots
+in the artefact folder, and checks the start-up gestures (Ctrl: log window,
+Shift: restore question) and the preferences file written at shut-down.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+MAIN_TITLE = "Vandrel Remote Control"
+LOG_TITLE = "Logger"
+PREFS_NAME = "Vandrel Preferences"
+
+
+def fail(msg):
+    print("FAIL: " + msg, flush=True)
+    sys.exit(1)
+
+
+class Display:
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        num = b""
+        deadline = time.time() + 20
+        while not num.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            num += chunk
+        os.close(r)
+        if not num.strip():
+            fail("Xvfb did not start")
+        self.name = ":" + num.decode().strip()
+
+    def env(self, extra=None):
+        e = dict(os.environ)
+        e["DISPLAY"] = self.name
+        e.pop("QT_QPA_PLATFORM", None)
+        if extra:
+            e.update(extra)
+        return e
+
+    def xdo(self, *args, check=True, timeout=20):
+        res = subprocess.run(["xdotool", *args], env=self.env(), capture_output=True, text=True,
+                             timeout=timeout)
+        if check and res.returncode != 0:
+            fail("xdotool %s: %s" % (" ".join(args), res.stderr.strip()))
+        return res.stdout.strip()
+
+    def windows(self, title):
+        out = self.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False)
+        return [w for w in out.split() if w]
+
+    def wait_windows(self, title, count, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.windows(title)
+            if len(found) >= count:
+                return found
+            time.sleep(0.1)
+        fail("expected %d visible window(s) titled %r, found %d" % (count, title, len(self.windows(title))))
+
+    def geometry(self, wid):
+        out = self.xdo("getwindowgeometry", "--shell", wid)
+        vals = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env(), check=True, timeout=30)
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def find_prefs(home, progdir):
+    for root in (progdir, home):
+        for dirpath, _dirs, files in os.walk(root):
+            if PREFS_NAME in files:
+                return os.path.join(dirpath, PREFS_NAME)
+    return None
+
+
+def start(display, progdir, home):
+    env = display.env({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                       "XDG_RUNTIME_DIR": home})
+    return subprocess.Popen([os.path.join(progdir, "vandrel")], env=env, cwd=home,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+
+def quit_program(display, proc, wid):
+    display.xdo("windowfocus", "--sync", wid)
+    display.xdo("key", "ctrl+q")
+    try:
+        proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        fail("the program did not quit on Ctrl+Q")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--artefacts", required=True)
+    args = ap.parse_args()
+    os.makedirs(args.artefacts, exist_ok=True)
+
+    work = tempfile.mkdtemp(prefix="vandrel-e2e-")
+    progdir = os.path.join(work, "program")
+    home = os.path.join(work, "home")
+    os.makedirs(progdir)
+    os.makedirs(home)
+    src_dir = os.path.dirname(os.path.abspath(args.program))
+    shutil.copy2(args.program, os.path.join(progdir, "vandrel"))
+    for pic in ("console.png", "graph.png", "wifi.png"):
+        if os.path.exists(os.path.join(src_dir, pic)):
+            shutil.copy2(os.path.join(src_dir, pic), progdir)
+
+    display = Display()
+    try:
+        # First start: one placed window; Ctrl+N adds a second; Ctrl+Q quits and saves.
+        proc = start(display, progdir, home)
+        (wid,) = display.wait_windows(MAIN_TITLE, 1)[:1]
+        x, y, w, h = display.geometry(wid)
+        print("main window at %d,%d size %dx%d" % (x, y, w, h))
+        if w != 1024 or h < 500:
+            fail("main window is %dx%d, expected 1024 wide and at least 500 high" % (w, h))
+        if x != 448:
+            fail("main window left is %d, expected 448 (centred on 1920)" % x)
+        time.sleep(0.5)
+        display.screenshot(os.path.join(args.artefacts, "e2e-main-window.png"))
+        display.xdo("windowfocus", "--sync", wid)
+        display.xdo("key", "ctrl+n")
+        wins = display.wait_windows(MAIN_TITLE, 2)
+        quit_program(display, proc, wins[0])
+        prefs = find_prefs(home, progdir)
+        if not prefs:
+            fail("no preferences file after quitting")
+        with open(prefs, "rb") as f:
+            lines = f.read().splitlines()
+        print("preferences at %s: %d lines" % (prefs, len(lines)))
+        if len(lines) != 3:
+            fail("preferences file has %d lines, expected 3" % len(lines))
+
+        # Second start with Ctrl held: the log window opens with the header rows.
+        display.xdo("keydown", "ctrl")
+        proc = start(display, progdir, home)
+        logs = display.wait_windows(LOG_TITLE, 1)
+        display.xdo("keyup", "ctrl")
+        mains = display.wait_windows(MAIN_TITLE, 1)
+        time.sleep(1.0)  # the log window moves queued rows on its own timer
+        display.screenshot(os.path.join(args.artefacts, "e2e-log-window.png"))
+        print("log window opened: %s" % logs[0])
+        quit_program(display, proc, mains[0])
+
+        # Third start with Shift held: the restore question comes before any main window.
+        display.xdo("keydown", "shift")
+        proc = start(display, progdir, home)
+        deadline = time.time() + 20
+        dialog = None
+        while time.time() < deadline and dialog is None:
+            out = display.xdo("search", "--onlyvisible", "--pid", str(proc.pid), check=False)
+            ids = [i for i in out.split() if i]
+            if ids:
+                dialog = ids[0]
+            else:
+                time.sleep(0.1)
+        display.xdo("keyup", "shift")
+        if dialog is None:
+            fail("no restore question with Shift held")
+        if display.windows(MAIN_TITLE):
+            fail("a main window opened before the restore question was answered")
+        display.screenshot(os.path.join(args.artefacts, "e2e-restore-question.png"))
+        display.xdo("windowfocus", "--sync", dialog)
+        display.xdo("key", "Escape")  # Escape answers "Defaults"
+        mains = display.wait_windows(MAIN_TITLE, 1)
+        if not os.path.exists(prefs + ".bak"):
+            fail("\"Defaults\" did not move the preferences file to its .bak copy")
+        quit_program(display, proc, mains[0])
+        if not os.path.exists(prefs):
+            fail("no new preferences file after the restore run")
+        print("restore question answered with Escape: backup kept, new file written")
+    finally:
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print("e2e: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
