@@ -1,25 +1,22 @@
 #include "device/PortPreference.h"
 
-#include "log/VandrelError.h"
+#include "log/Warnings.h"
 #include "prefs/PrefManager.h"
 
 namespace {
 const QString kPortDeviceName = QStringLiteral("PortDeviceName");
-
-PrefManagerClass &Store()
-{
-    if (!PrefMgr)
-        throw VandrelError(VandrelError::NilObject, QStringLiteral("The preferences store does not exist."));
-    return *PrefMgr;
 }
-} // namespace
 
 QString SavedPortDeviceName()
 {
-    return Store().GetString(kPortDeviceName);
+    return PrefMgr ? PrefMgr->GetString(kPortDeviceName) : QString();
 }
 
 void SavePortDeviceName(const QString &name)
 {
-    Store().Set(kPortDeviceName, PrefValue::fromString(name));
+    if (!PrefMgr) {
+        ShowWarning(QStringLiteral("No preferences store to keep PortDeviceName"));
+        return;
+    }
+    PrefMgr->Set(kPortDeviceName, PrefValue::fromString(name));
 }

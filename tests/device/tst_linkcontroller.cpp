@@ -138,6 +138,21 @@ private slots:
         QVERIFY(!link.IsOpen());
     }
 
+    void withoutAPreferencesStoreNoPortIsSaved()
+    {
+        FakeDevice device;
+        FakeLinkWindow w;
+        w.ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
+        const auto store = std::exchange(PrefMgr, nullptr);
+        w.controller.DevicesPopup().Event_Opening();
+        QCOMPARE(w.popup.SelectedRowIndex(), 0);
+        w.popup.SetSelectedRowIndex(1);
+        w.controller.DevicesPopup_SelectionChanged();
+        PrefMgr = store;
+        QCOMPARE(w.console.status, QStringList{kOpen});
+        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QString());
+    }
+
     void connectFailuresAreShownAndLeaveTheLinkClosed()
     {
         FakeDevice device;
