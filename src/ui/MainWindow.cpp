@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "device/ComboBoxPopupMenu.h"
+#include "device/LinkController.h"
 #include "results/CaptureResultsController.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ConsoleView.h"
@@ -76,6 +78,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     mResults = std::make_unique<CaptureResultsController>(static_cast<ResultsView &>(*this),
                                                           static_cast<PageSelector &>(*this),
                                                           static_cast<ConsoleSink &>(*this), *mFileChooser);
+    mPorts = services.ports ? services.ports : &SystemSerialPorts();
 
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
@@ -90,7 +93,8 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     // The window is built at its design size; the chrome around the content adds to it.
     resize(sizeHint());
 
-    // The controls' opening events, then the window's own.
+    // The controls' opening events in creation order, then the window's own.
+    mDevice->DevicesPopup().Event_Opening();
     MessageArea_Opening();
     SpeedsListbox_Opening();
     Event_Opening();
@@ -167,8 +171,17 @@ void MainWindow::Bind(Sender *sender, Signal signal, const char *control, const 
 
 void MainWindow::_CreateControls0()
 {
-    // 1. CommandMgr: the serial link.
-    // TODO(wiring): created with the device link.
+    // 1. CommandMgr: the serial link with its design settings, and what belongs to it: the
+    // chooser's logic (its rows live on the combo box placed as control 3), both timers
+    // (controls 5 and 39) and the device actions. The link binds its own data-received and
+    // timer events to its handlers.
+    mDevicesPopup = new QComboBox;
+    mDevicesMenu = new ComboBoxPopupMenu(mDevicesPopup);
+    mDevice = std::make_unique<LinkController>(LinkController::Window{
+        static_cast<ConsoleSink &>(*this), *mResults, static_cast<PageSelector &>(*this), mDTRLamp,
+        mRTSLamp, *mDevicesMenu, *mPorts});
+    mDevice->LinkStatusTimer().setObjectName(QStringLiteral("LinkStatusTimer"));
+    mDevice->ReconnectDelay().setObjectName(QStringLiteral("ReconnectDelay"));
 
     // 2. PBConnect
     mPBConnect = new QPushButton;
@@ -177,8 +190,7 @@ void MainWindow::_CreateControls0()
     Bind(mPBConnect, &QPushButton::clicked, "PBConnect", "Pressed", "PBConnect_Pressed",
          [this] { PBConnect_Pressed(); });
 
-    // 3. DevicesPopup
-    mDevicesPopup = new QComboBox;
+    // 3. DevicesPopup: the rows are rebuilt when the window opens and on every press.
     mDevicesPopup->addItem(QString::fromLatin1(ML::ControlNamed("DevicesPopup").caption));
     mDevicesPopup->setCurrentIndex(0);
     {
@@ -188,8 +200,10 @@ void MainWindow::_CreateControls0()
         mDevicesPopup->setFont(font);
     }
     Place(mDevicesPopup, "DevicesPopup");
-    Bind(mDevicesPopup, &QComboBox::currentIndexChanged, "DevicesPopup", "SelectionChanged",
-         "DevicesPopup_SelectionChanged", [this] { DevicesPopup_SelectionChanged(); });
+    mDevicesMenu->MouseDown = [this](int x, int y) { return mDevice->DevicesPopup().Event_MouseDown(x, y); };
+    // Only a row the user picks counts as a selection change.
+    mBindings.append(QStringLiteral("DevicesPopup.SelectionChanged -> DevicesPopup_SelectionChanged"));
+    mDevicesMenu->SelectionChanged = [this] { DevicesPopup_SelectionChanged(); };
 
     // 4. PBDisconnect
     mPBDisconnect = new QPushButton;
@@ -197,14 +211,7 @@ void MainWindow::_CreateControls0()
     Bind(mPBDisconnect, &QPushButton::clicked, "PBDisconnect", "Pressed", "PBDisconnect_Pressed",
          [this] { PBDisconnect_Pressed(); });
 
-    // 5. LinkStatusTimer
-    mLinkStatusTimer = new QTimer(this);
-    mLinkStatusTimer->setObjectName(QStringLiteral("LinkStatusTimer"));
-    mLinkStatusTimer->setInterval(200);
-    mLinkStatusTimer->setSingleShot(false);
-    mLinkStatusTimer->start();
-    Bind(mLinkStatusTimer, &QTimer::timeout, "LinkStatusTimer", "Action", "LinkStatusTimer_Action",
-         [this] { LinkStatusTimer_Action(); });
+    // 5. LinkStatusTimer: every 200 ms from now on, made with the link.
 
     // 6 to 12: device page buttons and Restart.
     const struct {
@@ -238,6 +245,8 @@ void MainWindow::_CreateControls0()
         (*lamp)->setFocusPolicy(Qt::NoFocus);
         (*lamp)->SetStatus(false);
     }
+    mDTRLamp.jewel = mDTRJewel;
+    mRTSLamp.jewel = mRTSJewel;
 
     // 15. Separator2
     mSeparator2 = new QFrame;
@@ -413,12 +422,7 @@ void MainWindow::_CreateControls1()
     Bind(mToolbar11, &Toolbar1::Pressed, "Toolbar11", "Pressed", "Toolbar11_Pressed",
          [this](QAction *item) { Toolbar11_Pressed(item); });
 
-    // 39. ReconnectDelay: off until a restart arms it.
-    mReconnectDelay = new QTimer(this);
-    mReconnectDelay->setObjectName(QStringLiteral("ReconnectDelay"));
-    mReconnectDelay->setInterval(1000);
-    Bind(mReconnectDelay, &QTimer::timeout, "ReconnectDelay", "Action", "ReconnectDelay_Action",
-         [this] { ReconnectDelay_Action(); });
+    // 39. ReconnectDelay: off until a restart arms it, made with the link.
 }
 
 void MainWindow::SetFocusOrder()
@@ -451,30 +455,52 @@ void MainWindow::SetFocusOrder()
         setTabOrder(chain[i - 1], chain[i]);
 }
 
-// ---- Handlers of the link and device controls ----
+// ---- The link and the device controls ----
 
-void MainWindow::PBConnect_Pressed() { Note(__func__); }
+CommandManager *MainWindow::CommandMgr() const { return &mDevice->CommandMgr(); }
+QTimer *MainWindow::LinkStatusTimer() const { return &mDevice->LinkStatusTimer(); }
+QTimer *MainWindow::ReconnectDelay() const { return &mDevice->ReconnectDelay(); }
+
+void MainWindow::JewelLamp::SetStatus(bool on)
+{
+    if (jewel)
+        jewel->SetStatus(on);
+}
+
+void MainWindow::CommandMgr_DataReceived() { Note(__func__); mDevice->CommandMgr_DataReceived(); }
+void MainWindow::CommandMgr_LineStateChanged() { Note(__func__); }
+void MainWindow::PBConnect_Pressed() { Note(__func__); Connect(); }
 void MainWindow::DevicesPopup_Opening() { Note(__func__); }
-void MainWindow::DevicesPopup_SelectionChanged() { Note(__func__); }
-void MainWindow::PBDisconnect_Pressed() { Note(__func__); }
-void MainWindow::LinkStatusTimer_Action() { Note(__func__); }
-void MainWindow::PBPageOptoSensor_Pressed() { Note(__func__); }
-void MainWindow::PBPagePulseRoller_Pressed() { Note(__func__); }
-void MainWindow::PBPageShowCaptureGraph_Pressed() { Note(__func__); }
-void MainWindow::PBPageShowCaptureData_Pressed() { Note(__func__); }
-void MainWindow::PBPageCapture_Pressed() { Note(__func__); }
-void MainWindow::PBRestart_Pressed() { Note(__func__); }
-void MainWindow::PBPageStatus_Pressed() { Note(__func__); }
+void MainWindow::DevicesPopup_SelectionChanged() { Note(__func__); mDevice->DevicesPopup_SelectionChanged(); }
+void MainWindow::PBDisconnect_Pressed() { Note(__func__); Disconnect(); }
+void MainWindow::LinkStatusTimer_Action() { Note(__func__); UpdateLinkStatus(); }
+void MainWindow::ReconnectDelay_Action() { Note(__func__); Connect(); }
+void MainWindow::Connect() { mDevice->Connect(); }
+void MainWindow::Disconnect() { mDevice->Disconnect(); }
+void MainWindow::UpdateLinkStatus() { mDevice->UpdateLinkStatus(); }
+
+void MainWindow::PBPageOptoSensor_Pressed() { Note(__func__); mDevice->PBPageOptoSensor_Pressed(); }
+void MainWindow::PBPagePulseRoller_Pressed() { Note(__func__); mDevice->PBPagePulseRoller_Pressed(); }
+void MainWindow::PBPageShowCaptureGraph_Pressed() { Note(__func__); mDevice->PBPageShowCaptureGraph_Pressed(); }
+void MainWindow::PBPageShowCaptureData_Pressed() { Note(__func__); mDevice->PBPageShowCaptureData_Pressed(); }
+void MainWindow::PBPageCapture_Pressed() { Note(__func__); mDevice->PBPageCapture_Pressed(); }
+void MainWindow::PBRestart_Pressed() { Note(__func__); mDevice->PBRestart_Pressed(); }
+void MainWindow::PBPageStatus_Pressed() { Note(__func__); mDevice->PBPageStatus_Pressed(); }
 void MainWindow::PBOptoMinus_Pressed() { Note(__func__); AdjustOptoThreshold(false); }
 void MainWindow::PBOptoPlus_Pressed() { Note(__func__); AdjustOptoThreshold(true); }
-void MainWindow::PBSaveScreen_Pressed() { Note(__func__); }
-void MainWindow::PBDoOTA_Pressed() { Note(__func__); }
-void MainWindow::PBAddWiFiNetwork_Pressed() { Note(__func__); }
-void MainWindow::ReconnectDelay_Action() { Note(__func__); }
+void MainWindow::PBSaveScreen_Pressed() { Note(__func__); mDevice->PBSaveScreen_Pressed(); }
+void MainWindow::PBDoOTA_Pressed() { Note(__func__); mDevice->PBDoOTA_Pressed(); }
+
+void MainWindow::PBAddWiFiNetwork_Pressed()
+{
+    Note(__func__);
+    mDevice->PBAddWiFiNetwork_Pressed(mtfSSID->text(), mtfPassword->text());
+}
 
 void MainWindow::AdjustOptoThreshold(bool up)
 {
     Note(__func__);
+    mDevice->AdjustOptoThreshold(up);
 }
 
 // ---- Console ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/LampStatus.h"
 #include "log/ConsoleSink.h"
 #include "results/PageSelector.h"
 #include "results/ResultSpeedTable.h"
@@ -14,6 +15,10 @@
 
 class AnchorLayout;
 class CaptureResultsController;
+class ComboBoxPopupMenu;
+class CommandManager;
+class LinkController;
+class SerialPortEnumerator;
 class ConsoleView;
 class FileChooser;
 class JewelClass;
@@ -34,7 +39,8 @@ class QTimer;
 // What a window uses of the world outside it; tests put fakes here.
 struct MainWindowServices
 {
-    FileChooser *files = nullptr; // null: the platform's save dialog
+    FileChooser *files = nullptr;           // null: the platform's save dialog
+    SerialPortEnumerator *ports = nullptr;  // null: the machine's serial ports
 };
 
 // The console window: drives one device over one serial link. Every instance has its own
@@ -51,10 +57,11 @@ public:
     const ResultSpeedTablePtr &ResultSpeedTable() const;
 
     // Controls, in creation order.
+    CommandManager *CommandMgr() const;
     QPushButton *PBConnect() const { return mPBConnect; }
     QComboBox *DevicesPopup() const { return mDevicesPopup; }
     QPushButton *PBDisconnect() const { return mPBDisconnect; }
-    QTimer *LinkStatusTimer() const { return mLinkStatusTimer; }
+    QTimer *LinkStatusTimer() const;
     QPushButton *PBPageOptoSensor() const { return mPBPageOptoSensor; }
     QPushButton *PBPagePulseRoller() const { return mPBPagePulseRoller; }
     QPushButton *PBPageShowCaptureGraph() const { return mPBPageShowCaptureGraph; }
@@ -88,13 +95,17 @@ public:
     QCheckBox *CBOverallAccel() const { return mCBOverallAccel; }
     QCheckBox *CBOverallSpeed() const { return mCBOverallSpeed; }
     Toolbar1 *Toolbar11() const { return mToolbar11; }
-    QTimer *ReconnectDelay() const { return mReconnectDelay; }
+    QTimer *ReconnectDelay() const;
+    // The link side of this window: serial link, chooser logic, timers, device actions.
+    LinkController &DeviceLink() const { return *mDevice; }
 
     // The content area below the toolbar, in whose coordinates the controls are placed.
     QWidget *ContentArea() const { return mContent; }
     AnchorLayout *Anchoring() const { return mAnchors; }
 
     // Handlers bound to control events.
+    void CommandMgr_DataReceived();
+    void CommandMgr_LineStateChanged();
     void PBConnect_Pressed();
     void DevicesPopup_Opening();
     void DevicesPopup_SelectionChanged();
@@ -132,7 +143,10 @@ public:
     bool _FileClose_Action();
 
     void StatusMessage(const QString &text) override;
+    void UpdateLinkStatus();
     void AdjustOptoThreshold(bool up);
+    void Connect();
+    void Disconnect();
 
     // Capture results of this window.
     void HandleJSONText(const QString &jsonText);
@@ -181,7 +195,20 @@ private:
 
     std::unique_ptr<FileChooser> mOwnFileChooser;
     FileChooser *mFileChooser = nullptr;
+    SerialPortEnumerator *mPorts = nullptr;
     std::unique_ptr<CaptureResultsController> mResults;
+
+    // A link lamp as the link sees it.
+    class JewelLamp final : public LampStatus
+    {
+    public:
+        void SetStatus(bool on) override;
+        JewelClass *jewel = nullptr;
+    };
+    JewelLamp mDTRLamp;
+    JewelLamp mRTSLamp;
+    ComboBoxPopupMenu *mDevicesMenu = nullptr;
+    std::unique_ptr<LinkController> mDevice;
 
     QWidget *mContent = nullptr;
     AnchorLayout *mAnchors = nullptr;
@@ -191,7 +218,6 @@ private:
     QPushButton *mPBConnect = nullptr;
     QComboBox *mDevicesPopup = nullptr;
     QPushButton *mPBDisconnect = nullptr;
-    QTimer *mLinkStatusTimer = nullptr;
     QPushButton *mPBPageOptoSensor = nullptr;
     QPushButton *mPBPagePulseRoller = nullptr;
     QPushButton *mPBPageShowCaptureGraph = nullptr;
@@ -225,7 +251,6 @@ private:
     QCheckBox *mCBOverallAccel = nullptr;
     QCheckBox *mCBOverallSpeed = nullptr;
     Toolbar1 *mToolbar11 = nullptr;
-    QTimer *mReconnectDelay = nullptr;
 
     QStringList mBindings;
     QHash<QString, int> mHandlerCalls;

@@ -1,4 +1,5 @@
 #include "common/ResultsFakes.h"
+#include "common/WindowTestSupport.h"
 #include "log/LineEnding.h"
 #include "log/VandrelError.h"
 #include "results/ResultSpeedTable.h"
@@ -59,6 +60,7 @@ class TestWindowBehaviour : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { InitWindowTestPrefs(); }
     void toolbarItemsChoosePages_data();
     void toolbarItemsChoosePages();
     void unknownToolbarItemKeepsThePage();
@@ -93,7 +95,7 @@ void TestWindowBehaviour::toolbarItemsChoosePages()
 {
     QFETCH(QString, item);
     QFETCH(int, page);
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     w.PanelPages()->setCurrentIndex(page == 0 ? 2 : 0);
     QAction action;
     action.setObjectName(item);
@@ -104,7 +106,7 @@ void TestWindowBehaviour::toolbarItemsChoosePages()
 
 void TestWindowBehaviour::unknownToolbarItemKeepsThePage()
 {
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     w.PanelPages()->setCurrentIndex(2);
     for (const char *item : {"ToolItem3", "ToolItemGraph ", "", "ToolItemGraphs"}) {
         QAction action;
@@ -117,7 +119,7 @@ void TestWindowBehaviour::unknownToolbarItemKeepsThePage()
 
 void TestWindowBehaviour::toolbarButtonsChoosePages()
 {
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Toolbar1 *bar = w.Toolbar11();
@@ -138,8 +140,8 @@ void TestWindowBehaviour::toolbarButtonsChoosePages()
 // to the window in front only.
 void TestWindowBehaviour::windowsShareTheMenuEntries()
 {
-    auto *a = new MainWindow;
-    auto *b = new MainWindow;
+    auto *a = new MainWindow(WindowTestServices());
+    auto *b = new MainWindow(WindowTestServices());
     a->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<MainWindow> aAlive(a);
     const QList<QAction *> aMenus = a->menuBar()->actions();
@@ -162,7 +164,7 @@ void TestWindowBehaviour::windowsShareTheMenuEntries()
 
 void TestWindowBehaviour::captureShowsTheResultsPage()
 {
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     QVERIFY(!w.ResultSpeedTable());
     w.PanelPages()->setCurrentIndex(2);
     w.HandleJSONText(QString::fromLatin1(kCapture));
@@ -191,7 +193,7 @@ void TestWindowBehaviour::captureShowsTheResultsPage()
 
 void TestWindowBehaviour::checkBoxesRedrawFromTheLatestCapture()
 {
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     // Before any capture: the chart stays empty and nothing is said.
     w.CBIntervalAccel()->click();
     w.CBOverallSpeed()->click();
@@ -216,7 +218,7 @@ void TestWindowBehaviour::checkBoxesRedrawFromTheLatestCapture()
 // capture, list, chart and page.
 void TestWindowBehaviour::badCaptureChangesNothing()
 {
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     w.HandleJSONText(QString::fromLatin1(kCapture));
     const ResultSpeedTablePtr before = w.ResultSpeedTable();
     w.PanelPages()->setCurrentIndex(2);
@@ -235,7 +237,7 @@ void TestWindowBehaviour::saveToCsv()
     ResultsCallLog log;
     FakeFileChooser files(log);
     FakeResultsDialogs dialogs(log);
-    MainWindowServices services;
+    MainWindowServices services = WindowTestServices();
     services.files = &files;
     MainWindow w(services);
 
@@ -268,7 +270,7 @@ void TestWindowBehaviour::saveToCsv()
 // The real dialog: the folder, prompt, name and title it is given; cancel gives no file.
 void TestWindowBehaviour::saveDialogAsked()
 {
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     w.HandleJSONText(QString::fromLatin1(kCapture));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -326,7 +328,7 @@ void TestWindowBehaviour::keyDown()
     QFETCH(QString, key);
     QFETCH(bool, handled);
     QFETCH(int, thresholdSteps);
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     QCOMPARE(w.Event_KeyDown(key), handled);
     QCOMPARE(w.MessageArea()->Text(), QStringLiteral("Window KeyDown event\n"));
     QCOMPARE(w.HandlerCalls(QStringLiteral("AdjustOptoThreshold")), thresholdSteps);
@@ -335,7 +337,7 @@ void TestWindowBehaviour::keyDown()
 // Keys that the focused control leaves alone reach the window's key handler.
 void TestWindowBehaviour::keysReachTheWindow()
 {
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.PBSaveScreen()->setFocus();
@@ -349,7 +351,7 @@ void TestWindowBehaviour::keysReachTheWindow()
 
 void TestWindowBehaviour::clearButtonEmptiesTheConsole()
 {
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     w.StatusMessage(QStringLiteral("one"));
     w.MessageArea()->AppendReceivedLine(QStringLiteral("two"));
     w.PBClearConsole()->click();
@@ -360,7 +362,7 @@ void TestWindowBehaviour::clearButtonEmptiesTheConsole()
 
 void TestWindowBehaviour::fileCloseClosesOnlyItsWindow()
 {
-    MainWindow a, b;
+    MainWindow a(WindowTestServices()), b(WindowTestServices());
     a.show();
     b.show();
     b.StatusMessage(QStringLiteral("kept"));
@@ -380,7 +382,7 @@ void TestWindowBehaviour::screenshotsOfEachPage()
     SetToolbarPictureFolder(buildDir + QStringLiteral("/src/app"));
     ForgetToolbarPictures();
 
-    MainWindow w;
+    MainWindow w(WindowTestServices());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.StatusMessage(QStringLiteral("The serial connection is open."));
