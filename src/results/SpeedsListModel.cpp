@@ -2,6 +2,9 @@
 
 #include "log/NumberFormat.h"
 
+#include <algorithm>
+#include <limits>
+
 SpeedsListModel::SpeedsListModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
