@@ -12,7 +12,7 @@ public:
     virtual ~ResultsView() = default;
 
     // Replaces everything SpeedsGraph shows: series, x-axis labels, axis and
-    // grid visibility. Called only when the content changes.
+    // grid visibility. Called after each capture and each check-box change.
     virtual void ShowChart(const ChartContent &content) = 0;
 
     // The four series check boxes as they are now.

@@ -221,21 +221,21 @@ private Q_SLOTS:
 
     void decodesFiftyMegabyteLine()
     {
-        // About 50 MB of JSON: 1,000,000 samples of six arrays.
+        // Over 50 MB of JSON: 1,000,000 samples of six arrays.
         const int n = 1000000;
         QByteArray json = "{\"DatasetType\":\"ResultSpeedTable\"";
-        json.reserve(52 << 20);
+        json.reserve(56 << 20);
         for (const char *key : kArrayKeys) {
             json += ",\"" + QByteArray(key) + "\":[";
             for (int i = 0; i < n; ++i) {
                 if (i)
                     json += ',';
-                json += QByteArray::number(1000000 + i * 3);
+                json += QByteArray::number(10000000 + i * 3);
             }
             json += ']';
         }
         json += '}';
-        QVERIFY(json.size() > 45 << 20);
+        QVERIFY(json.size() > 50 << 20);
         const CaptureDecodeResult result = DecodeCaptureDataset(QString::fromLatin1(json));
         QVERIFY(result.isCapture());
         QCOMPARE(result.table->IntervalAccelerations.size(), n);
