@@ -1,16 +1,22 @@
 // Console throughput: a device that prints lines as fast as a pseudo-terminal takes them.
 //
-//   harness_console [batched|per-read|per-line] [--lines N] [--rate BYTES_PER_S]
+//   harness_console [window|batched|per-read|per-line] [--lines N] [--rate BYTES_PER_S]
 //
-// Writes N lines of 60 characters (and a line feed) into a pty, reads them on the GUI thread
-// with QSerialPort as the window's link does, and shows them in the console. Prints the time
-// until the last line is on screen, the CPU time and the longest stall of the GUI thread
-// (the largest gap between two ticks of a 1 ms timer). Run it under xvfb-run for a real
-// window system, or with QT_QPA_PLATFORM=offscreen.
+// Writes N lines of 60 characters (and a line feed) into a pty and shows them in a console.
+// "window" (the default) is the program's own path: a main window connected to the pty
+// through its port chooser, its serial link, line framing and console. The other modes read
+// the pty with a QSerialPort of their own and differ in how the text reaches the text area:
+// "batched" as the console does it, "per-read" one insertion per read, "per-line" one
+// appendPlainText per line. Prints the time until the last line is on screen, the CPU time
+// and the longest stall of the GUI thread (the largest gap between two ticks of a 1 ms
+// timer). Run it under xvfb-run for a real window system, or with QT_QPA_PLATFORM=offscreen.
 
+#include "common/WindowTestSupport.h"
 #include "ui/ConsoleView.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTextStream>
@@ -48,7 +54,7 @@ long PeakRssMb()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QString mode = QStringLiteral("batched");
+    QString mode = QStringLiteral("window");
     int lines = 200000;
     double rate = 0; // bytes per second; 0: as fast as the pty takes them
     const QStringList args = app.arguments();
@@ -72,17 +78,31 @@ int main(int argc, char *argv[])
     cfmakeraw(&raw);
     tcsetattr(slave, TCSANOW, &raw);
 
-    ConsoleView console;
-    console.resize(855, 428);
-    console.show();
-
+    const bool wholeWindow = mode == QLatin1String("window");
+    std::unique_ptr<ConsoleView> ownConsole;
+    std::unique_ptr<MainWindow> window;
+    WindowTestPorts ports;
     QSerialPort port;
-    port.setPortName(QString::fromLocal8Bit(slaveName));
-    if (!port.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "open %s: %s\n", slaveName, qPrintable(port.errorString()));
-        return 1;
+    if (wholeWindow) {
+        InitWindowTestPrefs();
+        ports.devices = {{QStringLiteral("pty"), QString::fromLocal8Bit(slaveName)}};
+        window = std::make_unique<MainWindow>(WindowTestServices(&ports));
+        window->show();
+        window->DevicesPopup()->setCurrentIndex(1);
+        emit window->DevicesPopup()->activated(1); // the user picks the port: connects
+        window->MessageArea()->Clear();
+    } else {
+        ownConsole = std::make_unique<ConsoleView>();
+        ownConsole->resize(855, 428);
+        ownConsole->show();
+        port.setPortName(QString::fromLocal8Bit(slaveName));
+        if (!port.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "open %s: %s\n", slaveName, qPrintable(port.errorString()));
+            return 1;
+        }
     }
-    ::close(slave); // the port holds its own descriptor
+    ::close(slave); // the link holds its own descriptor
+    ConsoleView &console = wholeWindow ? *window->MessageArea() : *ownConsole;
 
     // The window's framing: complete lines go to the console, the rest waits for the next read.
     QByteArray buffer;
@@ -135,13 +155,14 @@ int main(int argc, char *argv[])
         // Finished when every line is in the document: a line end opens a new block, while
         // appendPlainText fills the empty first block and adds none after the last line.
         const int blocks = lines + (mode == QLatin1String("per-line") ? 0 : 1);
-        if (received >= lines && console.document()->blockCount() >= blocks) {
+        if ((wholeWindow || received >= lines) && console.document()->blockCount() >= blocks) {
             seconds = clock.nsecsElapsed() / 1e9;
             app.quit();
         }
     });
 
-    QTimer::singleShot(0, [&] {
+    // Starts once the window is on screen and painted, so that the first paint is not counted.
+    QTimer::singleShot(300, [&] {
         clock.start();
         ticker.start();
         done.start();
@@ -184,8 +205,11 @@ int main(int argc, char *argv[])
         << "\n  CPU " << QString::number(CpuSeconds() - cpuStart, 'f', 2) << " s, peak RSS "
         << PeakRssMb() << " MB"
         << "\n  longest GUI stall " << QString::number(longestStall / 1e6, 'f', 1) << " ms"
-        << "\n  " << reads << " reads, the longest handled in "
-        << QString::number(longestRead / 1e6, 'f', 1) << " ms"
+        ;
+    if (!wholeWindow)
+        out << "\n  " << reads << " reads, the longest handled in "
+            << QString::number(longestRead / 1e6, 'f', 1) << " ms";
+    out
         << "\n  insertions into the text area "
         << (mode == QLatin1String("per-line") ? qint64(lines) : console.InsertionCount()) << "\n";
     return 0;

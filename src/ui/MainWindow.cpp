@@ -680,6 +680,22 @@ bool MainWindow::Event_KeyDown(const QString &key)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
+    // A modifier held on its own is no key press of its own: Shift held for a Shift-click
+    // would otherwise fill the console.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+        QMainWindow::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
     if (Event_KeyDown(KeyText(event->key(), event->text())))
         event->accept();
     else

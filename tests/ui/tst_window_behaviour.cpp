@@ -344,6 +344,7 @@ void TestWindowBehaviour::keysReachTheWindow()
     QTest::keyClick(&w, Qt::Key_Up);
     QTest::keyClick(&w, Qt::Key_Down);
     QTest::keyClick(&w, Qt::Key_Q);
+    QTest::keyClick(&w, Qt::Key_Shift); // a modifier alone is no key
     QCOMPARE(w.HandlerCalls(QStringLiteral("Event_KeyDown")), 3);
     QCOMPARE(w.HandlerCalls(QStringLiteral("AdjustOptoThreshold")), 2);
     QCOMPARE(w.MessageArea()->Text(), QStringLiteral("Window KeyDown event\n").repeated(3));
