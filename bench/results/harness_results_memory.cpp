@@ -88,7 +88,7 @@ int main(int argc, char **)
         }
         return 0;
     }
-    std::printf("%10s %12s %12s %14s %14s %8s\n", "samples", "json MB", "table MB", "peak extra MB", "limit MB", "ratio");
+    std::printf("%10s %12s %12s %14s %14s %10s\n", "samples", "json MB", "table MB", "peak extra MB", "limit MB", "peak/json");
     for (int n : {1000, 100000, 1000000}) {
         const QString text = CaptureJson(n);
         const double jsonBytes = double(text.size()); // ASCII: one byte a character in UTF-8
@@ -105,7 +105,7 @@ int main(int argc, char **)
         }
         const double peakExtra = double(gPeak.load() - base);
         const double limit = 3 * jsonBytes + tableBytes;
-        std::printf("%10d %12.2f %12.2f %14.2f %14.2f %8.2f\n", n, jsonBytes / 1e6, tableBytes / 1e6, peakExtra / 1e6,
+        std::printf("%10d %12.2f %12.2f %14.2f %14.2f %10.2f\n", n, jsonBytes / 1e6, tableBytes / 1e6, peakExtra / 1e6,
                     limit / 1e6, peakExtra / (jsonBytes + 0.0));
     }
     return 0;

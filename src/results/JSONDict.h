@@ -13,7 +13,8 @@ public:
 
     const QJsonObject &theJSON() const { return mJSON; }
 
-    // The "DatasetType" member as text; a null value reads as empty text.
+    // The "DatasetType" member as text; numbers and true/false read as their
+    // JSON text and null as empty text.
     // Throws VandrelError KeyNotFound when it is missing and TypeMismatch when
     // it is an array or an object.
     QString DatasetType() const;
