@@ -401,6 +401,13 @@ void TestWindowBehaviour::screenshotsOfEachPage()
         QCOMPARE(shot.size(), w.size() * w.devicePixelRatio());
         QVERIFY(shot.save(QStringLiteral("%1/mainwindow-%2.png").arg(folder, QLatin1String(names[page]))));
     }
+    // The smallest window: the right-hand column moved in, the chart narrowed, its boxes
+    // spread over the narrower chart.
+    w.PanelPages()->setCurrentIndex(1);
+    w.resize(w.size() - QSize(1024 - 640, 0));
+    QTRY_COMPARE(w.ContentArea()->width(), 640);
+    QCoreApplication::processEvents();
+    QVERIFY(w.grab().toImage().save(QStringLiteral("%1/mainwindow-results-narrow.png").arg(folder)));
     SetToolbarPictureFolder(QString());
     ForgetToolbarPictures();
 }
