@@ -702,6 +702,24 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         QMainWindow::keyPressEvent(event);
 }
 
+// ---- Menus ----
+
+QAction *MainWindow::HelpMenu() const { return MainMenuBarInstance().HelpMenu(); }
+QAction *MainWindow::HelpAbout() const { return MainMenuBarInstance().HelpAbout(); }
+QAction *MainWindow::EditMenu() const { return MainMenuBarInstance().EditMenu(); }
+QAction *MainWindow::EditSelectAll() const { return MainMenuBarInstance().EditSelectAll(); }
+QAction *MainWindow::EditSeparator2() const { return MainMenuBarInstance().EditSeparator2(); }
+QAction *MainWindow::EditClear() const { return MainMenuBarInstance().EditClear(); }
+QAction *MainWindow::EditPaste() const { return MainMenuBarInstance().EditPaste(); }
+QAction *MainWindow::EditCopy() const { return MainMenuBarInstance().EditCopy(); }
+QAction *MainWindow::EditCut() const { return MainMenuBarInstance().EditCut(); }
+QAction *MainWindow::EditSeparator1() const { return MainMenuBarInstance().EditSeparator1(); }
+QAction *MainWindow::EditUndo() const { return MainMenuBarInstance().EditUndo(); }
+QAction *MainWindow::FileMenu() const { return MainMenuBarInstance().FileMenu(); }
+QAction *MainWindow::FileQuit() const { return MainMenuBarInstance().FileQuit(); }
+QAction *MainWindow::FileClose() const { return MainMenuBarInstance().FileClose(); }
+QAction *MainWindow::FileNewWindow() const { return MainMenuBarInstance().FileNewWindow(); }
+
 void MainWindow::AddMenuHandlers()
 {
     MenuHandlers::Bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });

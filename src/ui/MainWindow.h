@@ -99,6 +99,23 @@ public:
     // The link side of this window: serial link, chooser logic, timers, device actions.
     LinkController &DeviceLink() const { return *mDevice; }
 
+    // The entries of the window's menu bar: the program's shared ones.
+    QAction *HelpMenu() const;
+    QAction *HelpAbout() const;
+    QAction *EditMenu() const;
+    QAction *EditSelectAll() const;
+    QAction *EditSeparator2() const;
+    QAction *EditClear() const;
+    QAction *EditPaste() const;
+    QAction *EditCopy() const;
+    QAction *EditCut() const;
+    QAction *EditSeparator1() const;
+    QAction *EditUndo() const;
+    QAction *FileMenu() const;
+    QAction *FileQuit() const;
+    QAction *FileClose() const;
+    QAction *FileNewWindow() const;
+
     // The content area below the toolbar, in whose coordinates the controls are placed.
     QWidget *ContentArea() const { return mContent; }
     AnchorLayout *Anchoring() const { return mAnchors; }

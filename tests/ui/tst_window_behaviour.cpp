@@ -148,6 +148,10 @@ void TestWindowBehaviour::windowsShareTheMenuEntries()
     QCOMPARE(aMenus, b->menuBar()->actions());
     QCOMPARE(aMenus.size(), 3);
     QVERIFY(a->menuBar() != b->menuBar());
+    QVERIFY(a->FileClose());
+    QCOMPARE(a->FileClose(), b->FileClose());
+    QCOMPARE(a->FileClose()->objectName(), QStringLiteral("FileClose"));
+    QCOMPARE(a->HelpAbout(), MainMenuBarInstance().HelpAbout());
 
     a->show();
     b->show();
