@@ -119,17 +119,17 @@ int main(int argc, char *argv[])
             return;
         const QString text = QString::fromUtf8(buffer.constData(), end);
         buffer.remove(0, end + 1);
-        const QStringList pieces = text.split(QLatin1Char('\n'));
-        received += int(pieces.size());
+        const QStringList textLines = text.split(QLatin1Char('\n'));
+        received += int(textLines.size());
         if (mode == QLatin1String("per-line")) {
-            for (const QString &piece : pieces)
-                console.appendPlainText(piece);
+            for (const QString &textLine : textLines)
+                console.appendPlainText(textLine);
         } else if (mode == QLatin1String("per-read")) {
-            console.AppendText(pieces.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+            console.AppendText(textLines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
             console.Flush();
         } else {
-            for (const QString &piece : pieces)
-                console.AppendReceivedLine(piece);
+            for (const QString &textLine : textLines)
+                console.AppendReceivedLine(textLine);
         }
         longestRead = std::max(longestRead, spent.nsecsElapsed());
     });
