@@ -75,8 +75,26 @@ class Display:
         vals = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
 
-    def screenshot(self, path):
-        subprocess.run(["import", "-window", "root", path], env=self.env(), check=True, timeout=30)
+    def hold(self, key):
+        """Holds a key down until release(): the server lets go of keys that an
+        input-faking client pressed once that client disconnects, so the
+        pressing xdotool has to stay alive."""
+        proc = subprocess.Popen(["xdotool", "keydown", key, "sleep", "120", "keyup", key],
+                                env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)  # xdotool presses the key as it starts
+        if proc.poll() is not None:
+            fail("xdotool could not hold %s down" % key)
+        return proc
+
+    def release(self, proc, key):
+        proc.terminate()
+        proc.wait(timeout=10)
+        # The release on disconnect leaves clients' keyboard state stale (a later Escape
+        # would still come with Shift): a real key-up brings it back in line.
+        self.xdo("keyup", key)
+
+    def screenshot(self, path, wid="root"):
+        subprocess.run(["import", "-window", wid, path], env=self.env(), check=True, timeout=30)
 
     def close(self):
         self.proc.terminate()
@@ -140,8 +158,13 @@ def main():
             fail("main window is %dx%d, expected 1024 wide and at least 500 high" % (w, h))
         if x != 448:
             fail("main window left is %d, expected 448 (centred on 1920)" % x)
+        # No window manager: the available area is the whole 1080-high screen, and the
+        # layout's 500 pixels put the window 60 below the centre.
+        if y != 350:
+            fail("main window top is %d, expected 350" % y)
         time.sleep(0.5)
         display.screenshot(os.path.join(args.artefacts, "e2e-main-window.png"))
+        display.screenshot(os.path.join(args.artefacts, "e2e-main-window-only.png"), wid)
         display.xdo("windowfocus", "--sync", wid)
         display.xdo("key", "ctrl+n")
         wins = display.wait_windows(MAIN_TITLE, 2)
@@ -156,10 +179,10 @@ def main():
             fail("preferences file has %d lines, expected 3" % len(lines))
 
         # Second start with Ctrl held: the log window opens with the header rows.
-        display.xdo("keydown", "ctrl")
+        held = display.hold("ctrl")
         proc = start(display, progdir, home)
         logs = display.wait_windows(LOG_TITLE, 1)
-        display.xdo("keyup", "ctrl")
+        display.release(held, "ctrl")
         mains = display.wait_windows(MAIN_TITLE, 1)
         time.sleep(1.0)  # the log window moves queued rows on its own timer
         display.screenshot(os.path.join(args.artefacts, "e2e-log-window.png"))
@@ -167,7 +190,7 @@ def main():
         quit_program(display, proc, mains[0])
 
         # Third start with Shift held: the restore question comes before any main window.
-        display.xdo("keydown", "shift")
+        held = display.hold("shift")
         proc = start(display, progdir, home)
         deadline = time.time() + 20
         dialog = None
@@ -178,7 +201,7 @@ def main():
                 dialog = ids[0]
             else:
                 time.sleep(0.1)
-        display.xdo("keyup", "shift")
+        display.release(held, "shift")
         if dialog is None:
             fail("no restore question with Shift held")
         if display.windows(MAIN_TITLE):
