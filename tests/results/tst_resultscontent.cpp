@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+Q_DECLARE_METATYPE(SeriesSelection)
+
 namespace {
 
 ResultSpeedTablePtr WorkedTable()
@@ -212,8 +214,6 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(n - 1, 3)).toString(), QStringLiteral("2.35"));
     }
 };
-
-Q_DECLARE_METATYPE(SeriesSelection)
 
 QTEST_GUILESS_MAIN(TestResultsContent)
 #include "tst_resultscontent.moc"
