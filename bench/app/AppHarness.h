@@ -1,0 +1,250 @@
+#pragma once
+
+// The whole program for harnesses: the application object as main() builds it, its first
+// window offered one port, a fake device behind that port on a thread of its own (so that
+// the device's writing does not share the GUI thread), and the measures the harnesses print.
+
+#include "device/SerialPorts.h"
+#include "fakedevice/FakeDevice.h"
+#include "ui/App.h"
+#include "ui/MainWindow.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <atomic>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+namespace harness {
+
+inline double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+inline long PeakRssMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    return -1;
+}
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+class OnePort final : public SerialPortEnumerator
+{
+public:
+    QList<SerialDeviceInfo> Devices() const override { return devices; }
+    QList<SerialDeviceInfo> devices;
+};
+
+// The fake device, living on its own thread. Send() hands bytes over; the device writes
+// them as fast as the pseudo-terminal takes them and notes when the last byte went in.
+class DeviceThread
+{
+public:
+    DeviceThread()
+    {
+        mThread.start();
+        mContext.moveToThread(&mThread);
+        QMetaObject::invokeMethod(&mContext, [this] {
+            mDevice = new FakeDevice;
+            mDrained = new QTimer;
+            mDrained->setInterval(1);
+            QObject::connect(mDrained, &QTimer::timeout, mDevice, [this] {
+                if (mDevice->PendingOutput() == 0) {
+                    mDrained->stop();
+                    mLastByteNs = mClock->nsecsElapsed();
+                }
+            });
+        }, Qt::BlockingQueuedConnection);
+        mPath = mDevice->DevicePath();
+    }
+    ~DeviceThread()
+    {
+        QMetaObject::invokeMethod(&mContext, [this] {
+            delete mDrained;
+            delete mDevice;
+        }, Qt::BlockingQueuedConnection);
+        mThread.quit();
+        mThread.wait();
+    }
+    QString Path() const { return mPath; }
+
+    // clock: the harness's clock, read by the device thread for the last byte's time.
+    void Send(QByteArray bytes, const QElapsedTimer *clock)
+    {
+        mLastByteNs = -1;
+        mClock = clock;
+        QMetaObject::invokeMethod(&mContext, [this, bytes = std::move(bytes)] {
+            mDevice->Send(bytes);
+            mDrained->start();
+        });
+    }
+    // When the last byte of the latest Send was written, on the harness clock; -1 before.
+    qint64 LastByteNs() const { return mLastByteNs; }
+
+private:
+    QThread mThread;
+    QObject mContext;
+    FakeDevice *mDevice = nullptr;
+    QTimer *mDrained = nullptr;
+    QString mPath;
+    const QElapsedTimer *mClock = nullptr;
+    std::atomic<qint64> mLastByteNs{-1};
+};
+
+// The longest gap between two ticks of a 10 ms timer of the GUI thread.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        mTimer.setInterval(10);
+        mTimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            const qint64 now = mClock.nsecsElapsed();
+            if (mLast >= 0)
+                mLongest = std::max(mLongest, now - mLast);
+            mLast = now;
+        });
+    }
+    void Start()
+    {
+        mClock.start();
+        mLast = -1;
+        mLongest = 0;
+        mTimer.start();
+    }
+    void Stop() { mTimer.stop(); }
+    double LongestGapMs() const { return double(mLongest) / 1e6; }
+
+private:
+    QTimer mTimer;
+    QElapsedTimer mClock;
+    qint64 mLast = -1;
+    qint64 mLongest = 0;
+};
+
+// Notes when a widget has finished painting: the paint runs inside the filter (through the
+// other filters, a scroll area's own included) so that the time taken is the time after it.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget, const QElapsedTimer &clock) : mWidget(widget), mClock(clock)
+    {
+        widget->installEventFilter(this);
+    }
+    void Arm() { mPaintedNs = -1; mArmed = true; }
+    // End of the first paint since Arm(), on the clock; -1 while none.
+    qint64 PaintedNs() const { return mPaintedNs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != mWidget || event->type() != QEvent::Paint || !mArmed || mInside)
+            return false;
+        mInside = true;
+        QCoreApplication::sendEvent(mWidget, event);
+        mInside = false;
+        mArmed = false;
+        mPaintedNs = mClock.nsecsElapsed();
+        return true;
+    }
+
+private:
+    QWidget *mWidget;
+    const QElapsedTimer &mClock;
+    qint64 mPaintedNs = -1;
+    bool mArmed = false;
+    bool mInside = false;
+};
+
+// Runs `check` every millisecond until it returns true.
+inline void Poll(QObject *context, std::function<bool()> check)
+{
+    auto *timer = new QTimer(context);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, check] {
+        if (check()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+// The application as main() builds it, with its windows offered only the fake device's port.
+struct Program
+{
+    Program(int &argc, char **argv)
+    {
+        services.ports = &ports;
+        platform.programFolder = folder.path();
+        platform.userPrefsFolder = folder.path();
+        platform.makeMainWindow = [this] { return new MainWindow(services); };
+        app = std::make_unique<App>(argc, argv, platform);
+        device = std::make_unique<DeviceThread>();
+        ports.devices = {{QStringLiteral("FakePort"), device->Path()}};
+    }
+    ~Program()
+    {
+        device.reset();
+        std::fflush(stdout);
+        // Main windows go before the application object; their pop-ups go with them.
+        QList<QPointer<MainWindow>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<MainWindow *>(w))
+                windows << m;
+        for (const QPointer<MainWindow> &m : windows)
+            delete m.data();
+    }
+
+    // Runs `body` once the first window is open and connected to the device.
+    void WhenConnected(std::function<void(MainWindow &)> body)
+    {
+        QTimer::singleShot(0, app.get(), [this, body] {
+            MainWindow *w = app->FirstWindow();
+            if (!w) {
+                std::fprintf(stderr, "no main window\n");
+                app->exit(1);
+                return;
+            }
+            w->DevicesPopup()->setCurrentIndex(1);
+            emit w->DevicesPopup()->activated(1);
+            // Let the window appear and paint before anything is measured.
+            QTimer::singleShot(500, app.get(), [w, body] { body(*w); });
+        });
+    }
+
+    QTemporaryDir folder;
+    OnePort ports;
+    MainWindowServices services;
+    AppPlatform platform;
+    std::unique_ptr<App> app;
+    std::unique_ptr<DeviceThread> device;
+};
+
+} // namespace harness

@@ -1,0 +1,143 @@
+// A large capture from the device: the dataset line arrives over the pseudo-terminal of a
+// connected window, and the results page comes up with list and chart.
+//
+//   harness_app_capture [--samples N] [--runs R]
+//
+// Run under xvfb-run (or QT_QPA_PLATFORM=offscreen) from the release build. For a capture of
+// N samples (default 1,000,000) it prints the line's size, how long the device took to write
+// it, the time from the line's last byte until the results page is painted with its list
+// and chart, and the time from ticking a series check box until the chart is painted again
+// (median of R runs, default 3, and of 6 ticks). Also the peak memory.
+
+#include "AppHarness.h"
+
+#include "ui/SpeedsChart.h"
+#include "ui/SpeedsListbox.h"
+
+#include <QCheckBox>
+#include <QStackedWidget>
+
+#include <cmath>
+#include <cstring>
+
+using namespace harness;
+
+namespace {
+
+// Numbers as the device prints them: integers for times and pins, a few decimals for speeds.
+QByteArray CaptureLine(int samples)
+{
+    QByteArray line;
+    line.reserve(qsizetype(samples) * 48 + 256);
+    line += "<VDM_JSON>{\"DatasetType\":\"ResultSpeedTable\"";
+    char number[32];
+    const auto series = [&](const char *key, auto value) {
+        line += ",\"";
+        line += key;
+        line += "\":[";
+        for (int i = 0; i < samples; ++i) {
+            if (i)
+                line += ',';
+            line.append(number, value(i, number));
+        }
+        line += ']';
+    };
+    series("CaptureTime", [](int i, char *out) { return std::snprintf(out, 32, "%lld", 1000LL * i + (i % 7) * 13); });
+    series("OpticalPin", [](int i, char *out) { return std::snprintf(out, 32, "%d", 1 + i % 2); });
+    series("TimeDelta", [](int i, char *out) { return std::snprintf(out, 32, "%d", i ? 1000 + (i % 7) * 13 : 0); });
+    series("IntervalSpeed", [](int i, char *out) { return std::snprintf(out, 32, "%.3f", 5 + 2 * std::sin(i * 1e-4)); });
+    series("IntervalSpeedDelta", [](int i, char *out) { return std::snprintf(out, 32, "%.3f", 0.0002 * std::cos(i * 1e-4)); });
+    series("OverallSpeed", [](int i, char *out) { return std::snprintf(out, 32, "%.3f", 5 + std::sin(i * 5e-5)); });
+    line += "}\n";
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Program program(argc, argv);
+    int samples = 1000000;
+    int runs = 3;
+    const QStringList args = program.app->arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--samples"))
+            samples = args[++i].toInt();
+        else if (args[i] == QLatin1String("--runs"))
+            runs = args[++i].toInt();
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<PaintWatch> chartPainted, listPainted;
+    std::vector<double> shown, transfer, toggles;
+    const QByteArray line = CaptureLine(samples);
+    std::printf("capture of %d samples: a line of %.1f MB\n", samples, double(line.size()) / 1e6);
+    std::fflush(stdout);
+
+    program.WhenConnected([&](MainWindow &w) {
+        chartPainted = std::make_unique<PaintWatch>(w.SpeedsGraph(), clock);
+        listPainted = std::make_unique<PaintWatch>(w.SpeedsListbox()->viewport(), clock);
+        auto run = std::make_shared<std::function<void()>>();
+        *run = [&, run] {
+            if (int(shown.size()) == runs) {
+                std::printf("  device wrote the line in        median %.0f ms\n", Median(transfer));
+                std::printf("  last byte to results page shown median %.0f ms (runs:", Median(shown));
+                for (double s : shown)
+                    std::printf(" %.0f", s);
+                std::printf(")\n");
+                // Each series box twice: on and off again.
+                QCheckBox *const boxes[] = {w.CBIntervalAccel(), w.CBOverallAccel(), w.CBIntervalSpeed()};
+                auto tick = std::make_shared<std::function<void(int)>>();
+                *tick = [&, boxes, tick](int k) {
+                    if (k == 6) {
+                        std::printf("  series box to chart painted     median %.0f ms (max %.0f ms)\n",
+                                    Median(toggles), *std::max_element(toggles.begin(), toggles.end()));
+                        std::printf("  peak RSS %ld MB\n", PeakRssMb());
+                        program.app->exit(0);
+                        return;
+                    }
+                    chartPainted->Arm();
+                    const qint64 start = clock.nsecsElapsed();
+                    boxes[k % 3]->click();
+                    Poll(program.app.get(), [&, tick, k, start] {
+                        if (chartPainted->PaintedNs() < 0)
+                            return false;
+                        toggles.push_back(double(chartPainted->PaintedNs() - start) / 1e6);
+                        QTimer::singleShot(200, program.app.get(), [tick, k] { (*tick)(k + 1); });
+                        return true;
+                    });
+                };
+                (*tick)(0);
+                return;
+            }
+            // Back to the console page, as between two captures.
+            w.PanelPages()->setCurrentIndex(0);
+            const auto before = w.ResultSpeedTable();
+            QCoreApplication::processEvents();
+            // The list and chart are hidden until the page comes up: their next paints are
+            // the results page's first.
+            chartPainted->Arm();
+            listPainted->Arm();
+            const qint64 sent = clock.nsecsElapsed();
+            program.device->Send(line, &clock);
+            Poll(program.app.get(), [&, run, before, sent] {
+                if (w.ResultSpeedTable() == before)
+                    return false;
+                if (chartPainted->PaintedNs() < 0 || listPainted->PaintedNs() < 0)
+                    return false;
+                const qint64 last = program.device->LastByteNs();
+                if (last < 0)
+                    return false;
+                if (w.PanelPages()->currentIndex() != 1)
+                    std::printf("  the results page is not shown\n");
+                transfer.push_back(double(last - sent) / 1e6);
+                shown.push_back(double(std::max(chartPainted->PaintedNs(), listPainted->PaintedNs()) - last) / 1e6);
+                QTimer::singleShot(300, program.app.get(), *run);
+                return true;
+            });
+        };
+        (*run)();
+    });
+    return program.app->exec();
+}
