@@ -11,6 +11,7 @@
 
 #include "AppHarness.h"
 
+#include "results/ResultsContent.h"
 #include "ui/SpeedsChart.h"
 #include "ui/SpeedsListbox.h"
 
@@ -93,6 +94,32 @@ int main(int argc, char *argv[])
                     if (k == 6) {
                         std::printf("  series box to chart painted     median %.0f ms (max %.0f ms)\n",
                                     Median(toggles), *std::max_element(toggles.begin(), toggles.end()));
+                        // Where a redraw's time goes: the chart's content from the table, the
+                        // graphs from the content, the chart's rendering, the paint.
+                        std::vector<double> labels, content, graphs, render, paint;
+                        SeriesSelection all;
+                        all.intervalSpeed = all.intervalAccel = all.overallSpeed = all.overallAccel = true;
+                        for (int i = 0; i < 3; ++i) {
+                            QElapsedTimer t;
+                            t.start();
+                            SpeedsChartContent(*w.ResultSpeedTable(), SeriesSelection());
+                            labels.push_back(double(t.nsecsElapsed()) / 1e6);
+                            t.restart();
+                            const ChartContent c = SpeedsChartContent(*w.ResultSpeedTable(), all);
+                            content.push_back(double(t.nsecsElapsed()) / 1e6);
+                            t.restart();
+                            w.SpeedsGraph()->ShowContent(c);
+                            graphs.push_back(double(t.nsecsElapsed()) / 1e6);
+                            t.restart();
+                            w.SpeedsGraph()->replot(QCustomPlot::rpImmediateRefresh);
+                            render.push_back(double(t.nsecsElapsed()) / 1e6);
+                            t.restart();
+                            w.SpeedsGraph()->repaint();
+                            paint.push_back(double(t.nsecsElapsed()) / 1e6);
+                        }
+                        std::printf("  four series, by step (medians): content %.0f ms (x labels alone %.0f ms), "
+                                    "graphs %.0f ms, render %.0f ms, paint %.0f ms\n",
+                                    Median(content), Median(labels), Median(graphs), Median(render), Median(paint));
                         std::printf("  peak RSS %ld MB\n", PeakRssMb());
                         program.app->exit(0);
                         return;
