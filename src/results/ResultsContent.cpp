@@ -41,6 +41,22 @@ QString SpeedsChartXLabel(qsizetype k)
     return QString::fromLatin1(text, end - text);
 }
 
+QStringList SpeedsChartXLabels(qsizetype count)
+{
+    // GUI thread only, like every reader of the chart content.
+    static QStringList last;
+    if (count <= 0)
+        return QStringList();
+    if (last.size() != count) {
+        QStringList labels;
+        labels.reserve(count);
+        for (qsizetype k = 0; k < count; ++k)
+            labels.append(SpeedsChartXLabel(k));
+        last = std::move(labels);
+    }
+    return last;
+}
+
 ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelection ticked)
 {
     ChartContent content;
@@ -61,12 +77,7 @@ ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelect
         series.markerStyle = 1;
         content.series.append(std::move(series));
     }
-    const qsizetype labels = table.IntervalSpeeds.size() - 1;
-    if (labels > 0) {
-        content.xLabels.reserve(labels);
-        for (qsizetype k = 0; k < labels; ++k)
-            content.xLabels.append(SpeedsChartXLabel(k));
-    }
+    content.xLabels = SpeedsChartXLabels(table.IntervalSpeeds.size() - 1);
     return content;
 }
 

@@ -42,6 +42,10 @@ ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelect
 // the inch mark. Exposed so a chart can look labels up by index.
 QString SpeedsChartXLabel(qsizetype k);
 
+// The labels of points 0 to count - 1. They depend on the count alone, so the list of
+// the last count asked for is kept: every check-box change of one capture asks again.
+QStringList SpeedsChartXLabels(qsizetype count);
+
 // A new array with the same values; an absent array gives an empty one.
 QVector<double> CopyDoubleArray(const QVector<double> *array);
 

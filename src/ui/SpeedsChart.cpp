@@ -2,6 +2,7 @@
 
 #include <QToolTip>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 QString IndexLabelTicker::LabelAt(double tick) const
@@ -74,16 +75,10 @@ void SpeedsChart::ShowContent(const ChartContent &content)
         g->setScatterStyle(s.markerStyle == 0 ? QCPScatterStyle(QCPScatterStyle::ssNone)
                                               : QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
 
-        QVector<QCPGraphData> data(s.values.size());
-        for (qsizetype k = 0; k < s.values.size(); ++k) {
-            const double v = s.values[k];
-            data[k] = QCPGraphData(double(k), v);
-            if (std::isfinite(v)) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-        }
-        g->data()->set(data, true);
+        const SeriesData &d = DataFor(s);
+        g->setData(d.data);
+        lo = std::min(lo, d.lo);
+        hi = std::max(hi, d.hi);
         points = std::max(points, s.values.size());
     }
     legend->setVisible(graphCount() > 0);
@@ -96,6 +91,36 @@ void SpeedsChart::ShowContent(const ChartContent &content)
         yAxis->setRange(lo - pad, hi + pad);
     }
     replot(rpQueuedReplot);
+}
+
+const SpeedsChart::SeriesData &SpeedsChart::DataFor(const ChartSeries &series)
+{
+    auto it = seriesData_.find(series.label);
+    if (it != seriesData_.end()) {
+        const QVector<double> &had = it->values;
+        // Bitwise, so that a series holding NaN still matches itself.
+        if (had.size() == series.values.size()
+            && (had.constData() == series.values.constData()
+                || std::memcmp(had.constData(), series.values.constData(),
+                               size_t(had.size()) * sizeof(double)) == 0))
+            return *it;
+    }
+    SeriesData d;
+    d.values = series.values;
+    d.lo = std::numeric_limits<double>::infinity();
+    d.hi = -d.lo;
+    QVector<QCPGraphData> points(series.values.size());
+    for (qsizetype k = 0; k < series.values.size(); ++k) {
+        const double v = series.values[k];
+        points[k] = QCPGraphData(double(k), v);
+        if (std::isfinite(v)) {
+            d.lo = std::min(d.lo, v);
+            d.hi = std::max(d.hi, v);
+        }
+    }
+    d.data = QSharedPointer<QCPGraphDataContainer>::create();
+    d.data->set(points, true);
+    return *seriesData_.insert(series.label, std::move(d));
 }
 
 QString SpeedsChart::HoverText(const QPointF &pos) const

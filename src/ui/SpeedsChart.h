@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <qcustomplot.h>
 
@@ -52,6 +53,18 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // Graph data of a series as last shown, kept so that showing the same values again
+    // (a check box of the same capture) reuses it instead of rebuilding a million points.
+    struct SeriesData
+    {
+        QVector<double> values;
+        QSharedPointer<QCPGraphDataContainer> data;
+        double lo = 0;
+        double hi = 0;
+    };
+    const SeriesData &DataFor(const ChartSeries &series);
+
     QSharedPointer<IndexLabelTicker> ticker_;
+    QHash<QString, SeriesData> seriesData_;
     bool popover_ = true;
 };
