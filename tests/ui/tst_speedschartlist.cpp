@@ -109,6 +109,28 @@ private slots:
         QVERIFY(!chart.yAxis->grid()->visible());
     }
 
+    void aNewCaptureOfTheSameShapeShowsItsOwnValues()
+    {
+        // The chart keeps the points of a series between box changes; a new capture with the
+        // same labels and length must still show its own values, NaN included.
+        SpeedsChart chart;
+        auto first = smallTable();
+        chart.ShowContent(allFour(*first));
+        chart.ShowContent(SpeedsChartContent(*first, SeriesSelection{true, false, false, false}));
+        QCOMPARE(chart.graph(0)->data()->at(2)->value, 7.5);
+
+        auto second = std::make_shared<ResultSpeedTableClass>(*first);
+        second->IntervalSpeeds = {0, 5, 7, 9.25};
+        second->OverallAccelerations = {0, 0, std::nan(""), 5000};
+        chart.ShowContent(allFour(*second));
+        QCOMPARE(chart.graph(0)->data()->at(2)->value, 9.25);
+        QVERIFY(std::isnan(chart.graph(3)->data()->at(1)->value));
+        chart.ShowContent(allFour(*first));
+        QCOMPARE(chart.graph(0)->data()->at(2)->value, 7.5);
+        QCOMPARE(chart.graph(3)->data()->at(1)->value, 5000.0);
+        QVERIFY(chart.yAxis->range().upper > 10000);
+    }
+
     void noTickedSeriesKeepsTheLabels()
     {
         SpeedsChart chart;
