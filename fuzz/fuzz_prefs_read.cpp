@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a preferences file, writes what was read and reads
 // that again: nothing may crash, and the second reading must give the same values.
 #include "prefs/PrefManager.h"
+#include "common/PrefsPointPref.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,22 +14,6 @@
 namespace {
 
 const QString FileName = QStringLiteral("Vandrel Preferences");
-
-class PointPref final : public PicklerInterface
-{
-public:
-    explicit PointPref(int x = 0, int y = 0) : x(x), y(y) {}
-    QString Pickle() const override { return QStringLiteral("%1,%2").arg(x).arg(y); }
-    PrefValue UnPickle(const QString &text) const override
-    {
-        const QStringList parts = text.split(QLatin1Char(','));
-        if (parts.size() != 2)
-            return PrefValue();
-        return PrefValue::fromObject(std::make_shared<PointPref>(parts[0].toInt(), parts[1].toInt()));
-    }
-    QString GetPickleName() const override { return QStringLiteral("Point"); }
-    int x, y;
-};
 
 // The store syncs every save to disk; a memory file system keeps the runs fast.
 QString TempRoot()

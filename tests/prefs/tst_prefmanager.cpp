@@ -1,4 +1,5 @@
 #include "PrefsTestSupport.h"
+#include "common/PrefsPointPref.h"
 
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"
@@ -28,22 +29,6 @@ namespace {
 
 const QString FileName = QStringLiteral("Vandrel Preferences");
 
-// A point that pickles as "x,y".
-class PointPref final : public PicklerInterface
-{
-public:
-    explicit PointPref(int x = 0, int y = 0) : x(x), y(y) {}
-    QString Pickle() const override { return QStringLiteral("%1,%2").arg(x).arg(y); }
-    PrefValue UnPickle(const QString &text) const override
-    {
-        const QStringList parts = text.split(QLatin1Char(','));
-        if (parts.size() != 2)
-            return PrefValue();
-        return PrefValue::fromObject(std::make_shared<PointPref>(parts[0].toInt(), parts[1].toInt()));
-    }
-    QString GetPickleName() const override { return QStringLiteral("Point"); }
-    int x, y;
-};
 
 class OtherPickler final : public PicklerInterface
 {
