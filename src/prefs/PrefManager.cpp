@@ -245,6 +245,12 @@ void PrefManagerClass::SaveFile()
         return;
     }
 
+    if (mFileUnread) {
+        ShowWarning(QStringLiteral("PrefManager: not replacing a PrefsFile that could not be read"));
+        LogMsg(QStringLiteral("<PrefManager:SaveFile End"), TraceMask);
+        return;
+    }
+
     // Written to a temporary file and renamed over the old one, so a crash, a
     // full disk or a kill midway leaves the previous file whole.
     const QString path = *mPrefsFile;
@@ -352,6 +358,7 @@ void PrefManagerClass::ReadFile()
     }
 
     QFile file(path);
+    mFileUnread = true;
     if (!file.open(QIODevice::ReadOnly)) {
         // A folder or a file we may not read: go on with what the store holds.
         ShowWarning(QStringLiteral("PrefManager.Read: Text Input Streamis NIL"));
@@ -374,6 +381,7 @@ void PrefManagerClass::ReadFile()
         throw VandrelError(VandrelError::IOError,
                            QStringLiteral("PrefManager.Read: cannot read %1: %2").arg(path, file.errorString()));
     file.close();
+    mFileUnread = false;
     LogMsg(QStringLiteral("<PrefMgr.ReadFile End"), TraceMask);
 }
 

@@ -102,6 +102,8 @@ private:
     void ReadLine(QByteArray line);
 
     std::optional<QString> mPrefsFile;
+    // The file exists but was not read whole: saving would replace what the user had.
+    bool mFileUnread = false;
     CaseInsensitiveMap<PrefValue> mPrefsList;
     CaseInsensitiveMap<std::shared_ptr<PicklerInterface>> mClassRegistry;
     CaseInsensitiveMap<Registration> mItemRegistry;

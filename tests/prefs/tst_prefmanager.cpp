@@ -663,7 +663,7 @@ private Q_SLOTS:
         store->SaveFile();
         store->DeletePrefsFile();
         QCOMPARE(log.warnings(), (QStringList{QStringLiteral("PrefManager.Read: Text Input Streamis NIL"),
-                                              QStringLiteral("PrefManager: Textstream is NIL"),
+                                              QStringLiteral("PrefManager: not replacing a PrefsFile that could not be read"),
                                               QStringLiteral("Unable to delete old PrefsFile")}));
         QCOMPARE(ReadAllBytes(configFile() + QStringLiteral("/inside")), QByteArray("kept"));
     }
@@ -683,7 +683,10 @@ private Q_SLOTS:
         store->ReadFile();
         QCOMPARE(store->GetString(QStringLiteral("Name")), QStringLiteral("default"));
         QCOMPARE(log.warnings(), QStringList{QStringLiteral("PrefManager.Read: Text Input Streamis NIL")});
+        // What the user had must survive the shut-down save.
+        store->SaveFile();
         QFile::setPermissions(configFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(ReadAllBytes(configFile()), QByteArray("Name<QuorPS>secret<QuorPS>\n"));
     }
 
     void fileAndBackupAreForTheOwnerOnly()
