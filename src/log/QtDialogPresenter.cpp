@@ -1,11 +1,32 @@
 #include "log/QtDialogPresenter.h"
 
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+// Tells a close through the window's close control from a pressed button: QMessageBox
+// reports the former as its Escape button, which would turn a dismissed question into an
+// answer (with default button 1 that is the cancel button, which callers use for
+// "Defaults" and "Delete All").
+class QuestionBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool closedByWindow = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        closedByWindow = true;
+        QMessageBox::closeEvent(event);
+    }
+};
+} // namespace
+
 int QtDialogPresenter::ShowMsgDialog(const MsgDialogRequest &request)
 {
-    QMessageBox box(request.parent);
+    QuestionBox box(request.parent);
     box.setText(request.message);
     box.setInformativeText(request.explanation);
     box.setIcon(request.icon == 1 ? QMessageBox::Warning
@@ -45,7 +66,7 @@ int QtDialogPresenter::ShowMsgDialog(const MsgDialogRequest &request)
 
     box.exec();
     const QAbstractButton *clicked = box.clickedButton();
-    if (!clicked)
+    if (!clicked || box.closedByWindow)
         return 0;
     if (clicked == action)
         return 1;

@@ -90,6 +90,23 @@ private Q_SLOTS:
         QVERIFY(trace.window.rows.isEmpty());
     }
 
+    void closingTheWindowAnswersNothing_data()
+    {
+        QTest::addColumn<int>("defaultButton");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+    }
+    void closingTheWindowAnswersNothing()
+    {
+        // The close control is no button: it must not choose the Escape button's answer.
+        QFETCH(int, defaultButton);
+        WhenShown([](QMessageBox *box) { box->close(); });
+        const int result = MsgDialogNoParent(QStringLiteral("Restore default preferences?"), QString(), 0,
+                                             QStringLiteral("Cancel"), QStringLiteral("Defaults"), QString(),
+                                             defaultButton);
+        QCOMPARE(result, 0);
+    }
+
     void dialogContent()
     {
         QWidget parent;
