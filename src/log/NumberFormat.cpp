@@ -174,6 +174,10 @@ Pattern::Pattern(const QString &pattern)
     if (maxFrac > kMaxFrac)
         throw VandrelError(VandrelError::InvalidArgument,
                            QStringLiteral("Too many decimals in number pattern: ") + pattern);
+    // The output buffers hold the widest double (309 integer digits), no more.
+    if (minInt > 309)
+        throw VandrelError(VandrelError::InvalidArgument,
+                           QStringLiteral("Too many required digits in number pattern: ") + pattern);
 }
 
 char *Append(double value, const Pattern &pattern, char *out, const char *groupSeparatorUtf8)

@@ -179,6 +179,7 @@ private Q_SLOTS:
         QTest::newRow("currency") << "$0.00";
         QTest::newRow("two marks") << "0.0.0";
         QTest::newRow("too many decimals") << "0." + QString(21, u'0');
+        QTest::newRow("more required digits than a double has") << QString(2000, u'0');
     }
 
     void badPatternsRaise()
