@@ -7,13 +7,16 @@ QDateTime CompiledBuildDate()
     return QDateTime::fromString(QStringLiteral(VANDREL_BUILD_DATE), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+AppVersionData ThisBuildVersion()
+{
+    AppVersionData d;
+    d.buildDate = CompiledBuildDate();
+    return d;
+}
+
 AppVersionData &AppVersion()
 {
-    static AppVersionData data = [] {
-        AppVersionData d;
-        d.buildDate = CompiledBuildDate();
-        return d;
-    }();
+    static AppVersionData data = ThisBuildVersion();
     return data;
 }
 

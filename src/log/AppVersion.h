@@ -19,6 +19,9 @@ struct AppVersionData
     QDateTime buildDate; // the moment of the build, from CMake
 };
 
+// This build's version data, with the build date from CMake.
+AppVersionData ThisBuildVersion();
+
 // The one set of version data; starts with this build's values.
 AppVersionData &AppVersion();
 

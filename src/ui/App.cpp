@@ -54,18 +54,8 @@ App::App(int &argc, char **argv, AppPlatform platform)
     gApp = this;
     setApplicationName(QStringLiteral("Vandrel"));
     setOrganizationName(QStringLiteral("Orlowen"));
-    setApplicationVersion(QStringLiteral("1.1"));
-
-    AppVersionData &v = AppVersion();
-    v.majorVersion = 1;
-    v.minorVersion = 0;
-    v.patchVersion = 0;
-    v.buildNumber = 138;
-    v.releaseStage = 0;
-    v.longVersion = QStringLiteral("Orlowen");
-    v.shortVersion = QStringLiteral("1.1");
-    v.packageDescription = QStringLiteral("Orlowen Collaboration");
-    v.buildDate = CompiledBuildDate();
+    AppVersion() = ThisBuildVersion();
+    setApplicationVersion(AppVersion().shortVersion);
 
     if (!mPlatform.keys) {
         mOwnKeys = std::make_unique<QtKeyState>();

@@ -167,8 +167,7 @@ void TestWindowLayout::controls()
     const Row &row = RowNamed(qPrintable(name));
     MainWindow &w = *mWindow;
     auto *control = w.findChild<QWidget *>(name);
-    if (!control)
-        QSKIP("control not built yet");
+    QVERIFY2(control, qPrintable(name + QStringLiteral(" is missing")));
 
     QWidget *container = nullptr;
     const QByteArray where(row.container);
@@ -268,8 +267,7 @@ void TestWindowLayout::checkBoxesSpreadAfterResize()
     QCOMPARE(w->CBOverallAccel()->x(), 735 - 20);
 
     auto *graph = w->findChild<QWidget *>(QStringLiteral("SpeedsGraph"));
-    if (!graph)
-        QSKIP("chart not built yet");
+    QVERIFY(graph);
     const QSize chrome = w->size() - w->ContentArea()->size();
     struct Case { int width; QList<int> lefts; };
     // Chart at 272, 615 wide at the design size: 2 pixels wider and 384 narrower.
