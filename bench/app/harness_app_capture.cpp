@@ -9,6 +9,7 @@
 // and chart, and the time from ticking a series check box until the chart is painted again
 // (median of R runs, default 3, and of 6 ticks). Also the peak memory.
 
+#include "../results/CaptureText.h"
 #include "AppHarness.h"
 
 #include "results/ResultsContent.h"
@@ -23,37 +24,11 @@
 
 using namespace harness;
 
-namespace {
-
-// Numbers as the device prints them: integers for times and pins, a few decimals for speeds.
+// The device's line: the dataset marker, a capture as the decoder benchmarks use it, a line feed.
 QByteArray CaptureLine(int samples)
 {
-    QByteArray line;
-    line.reserve(qsizetype(samples) * 48 + 256);
-    line += "<VDM_JSON>{\"DatasetType\":\"ResultSpeedTable\"";
-    char number[32];
-    const auto series = [&](const char *key, auto value) {
-        line += ",\"";
-        line += key;
-        line += "\":[";
-        for (int i = 0; i < samples; ++i) {
-            if (i)
-                line += ',';
-            line.append(number, value(i, number));
-        }
-        line += ']';
-    };
-    series("CaptureTime", [](int i, char *out) { return std::snprintf(out, 32, "%lld", 1000LL * i + (i % 7) * 13); });
-    series("OpticalPin", [](int i, char *out) { return std::snprintf(out, 32, "%d", 1 + i % 2); });
-    series("TimeDelta", [](int i, char *out) { return std::snprintf(out, 32, "%d", i ? 1000 + (i % 7) * 13 : 0); });
-    series("IntervalSpeed", [](int i, char *out) { return std::snprintf(out, 32, "%.3f", 5 + 2 * std::sin(i * 1e-4)); });
-    series("IntervalSpeedDelta", [](int i, char *out) { return std::snprintf(out, 32, "%.3f", 0.0002 * std::cos(i * 1e-4)); });
-    series("OverallSpeed", [](int i, char *out) { return std::snprintf(out, 32, "%.3f", 5 + std::sin(i * 5e-5)); });
-    line += "}\n";
-    return line;
+    return "<VDM_JSON>" + CaptureJsonUtf8(samples) + '\n';
 }
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
