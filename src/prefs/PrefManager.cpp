@@ -1,5 +1,6 @@
 #include "prefs/PrefManager.h"
 
+#include "log/CheckedSaveFile.h"
 #include "log/LineEnding.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
@@ -258,12 +259,16 @@ void PrefManagerClass::SaveFile()
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!CheckedSaveFile::Open(file)) {
         ShowWarning(QStringLiteral("PrefManager: Textstream is NIL"));
         LogMsg(QStringLiteral("<PrefManager:SaveFile End"), TraceMask);
         return;
     }
     file.setPermissions(OwnerOnly);
+    const auto writeFailed = [&] {
+        return VandrelError(VandrelError::IOError,
+                            QStringLiteral("PrefManager: cannot write %1: %2").arg(path, file.errorString()));
+    };
 
     const QByteArray separator = FieldSeparator;
     for (qsizetype i = 0; i < mPrefsList.size(); ++i) {
@@ -293,17 +298,12 @@ void PrefManagerClass::SaveFile()
         line.replace('\r', CRToken);
         line.replace('\n', LFToken);
         line += kPlatformLineEnding;
-        if (file.write(line) != line.size()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw VandrelError(VandrelError::IOError,
-                               QStringLiteral("PrefManager: cannot write %1: %2").arg(path, reason));
-        }
+        if (!CheckedSaveFile::WriteAll(file, line))
+            throw writeFailed();
     }
 
-    if (!file.commit())
-        throw VandrelError(VandrelError::IOError,
-                           QStringLiteral("PrefManager: cannot write %1: %2").arg(path, file.errorString()));
+    if (!CheckedSaveFile::Commit(file))
+        throw writeFailed();
     QFile::setPermissions(path, OwnerOnly);
     LogMsg(QStringLiteral("<PrefManager:SaveFile End"), TraceMask);
 }

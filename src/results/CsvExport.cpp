@@ -1,5 +1,6 @@
 #include "results/CsvExport.h"
 
+#include "log/CheckedSaveFile.h"
 #include "log/LineEnding.h"
 #include "log/NumberFormat.h"
 #include "log/VandrelError.h"
@@ -64,7 +65,7 @@ void AppendSampleLine(QByteArray &out, const ResultSpeedTableClass &table, qsize
 WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!CheckedSaveFile::Open(file))
         return WriteResult::CannotCreate;
 
     // Lines are counted by OpticalPins; refuse before the first line rather
@@ -84,11 +85,13 @@ WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table
     std::vector<char> buffer(kChunk + kMaxLineLength);
     char *const start = buffer.data();
     char *p = start;
+    const auto writeFailed = [&] {
+        return VandrelError(VandrelError::IOError,
+                            QStringLiteral("CSV export: writing %1 failed: %2").arg(path, file.errorString()));
+    };
     const auto flush = [&] {
-        const qint64 length = p - start;
-        if (length > 0 && file.write(start, length) != length)
-            throw VandrelError(VandrelError::IOError,
-                               QStringLiteral("CSV export: writing %1 failed: %2").arg(path, file.errorString()));
+        if (!CheckedSaveFile::WriteAll(file, start, p - start))
+            throw writeFailed();
         p = start;
     };
 
@@ -102,12 +105,11 @@ WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table
     }
     flush();
 
-    if (!file.commit()) {
+    if (!CheckedSaveFile::Commit(file)) {
         // The complete file could not take the old one's place.
         if (file.error() == QFileDevice::RenameError)
             return WriteResult::CannotCreate;
-        throw VandrelError(VandrelError::IOError,
-                           QStringLiteral("CSV export: writing %1 failed: %2").arg(path, file.errorString()));
+        throw writeFailed();
     }
     return WriteResult::Written;
 }

@@ -1,4 +1,5 @@
 #include "PrefsTestSupport.h"
+#include "common/FullDisk.h"
 #include "common/PrefsPointPref.h"
 
 #include "log/VandrelError.h"
@@ -725,6 +726,43 @@ private Q_SLOTS:
         QCOMPARE(ReadAllBytes(configFile()), previous);
         // No temporary file is left behind.
         QCOMPARE(QDir(mConfig.path()).entryList(QDir::Files | QDir::Hidden), QStringList{FileName});
+    }
+
+    void fullDiskLeavesThePreviousFileWhole_data()
+    {
+        QTest::addColumn<int>("valueSize");
+        QTest::newRow("short values") << 20;
+        QTest::newRow("value larger than the write buffer") << 100000;
+    }
+    void fullDiskLeavesThePreviousFileWhole()
+    {
+        QFETCH(int, valueSize);
+        SmallTmpfs disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString file = disk.filePath(FileName);
+        const QByteArray previous = "Name<QuorPS>previous<QuorPS>" + Eol() + "Key<QuorPS>device key<QuorPS>" + Eol();
+        QVERIFY(WriteAllBytes(file, previous));
+        QVERIFY(disk.fill());
+
+        PrefManagerClass store(FileName, mProgram.path(), disk.path());
+        store.RegisterItem(QStringLiteral("Name"), PrefValueKind::Text);
+        store.RegisterItem(QStringLiteral("Key"), PrefValueKind::Text);
+        store.ReadFile();
+        store.Set(QStringLiteral("Name"), PrefValue(QString(valueSize, QLatin1Char('n'))));
+        QString error;
+        try {
+            store.SaveFile();
+        } catch (const VandrelError &e) {
+            if (e.number() == VandrelError::IOError)
+                error = e.message();
+        }
+        QCOMPARE(ReadAllBytes(file), previous);
+        QVERIFY2(error.contains(file) && error.contains(QStringLiteral("No space left on device")),
+                 qPrintable(QStringLiteral("the error: ") + error));
+        QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("filler"));
+        QCOMPARE(left, QStringList{FileName});
     }
 
     void saveCreatesAMissingPreferencesFolder()

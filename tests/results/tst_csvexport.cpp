@@ -4,6 +4,7 @@
 #include "log/VandrelError.h"
 
 #include "CaptureSamples.h"
+#include "common/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,20 @@ ResultSpeedTableClass TableOfLength(int n)
 }
 
 const QByteArray kHeader = CsvExport::HeaderLine;
+
+// The smallest table whose file is longer than `bytes`.
+int SamplesForMoreThan(qint64 bytes)
+{
+    const ResultSpeedTableClass big = TableOfLength(100000);
+    qint64 size = kHeader.size() + qstrlen(kPlatformLineEnding);
+    int n = 0;
+    while (size <= bytes) {
+        QByteArray line;
+        CsvExport::AppendSampleLine(line, big, n++);
+        size += line.size() + qstrlen(kPlatformLineEnding);
+    }
+    return n;
+}
 
 } // namespace
 
@@ -224,6 +239,47 @@ private Q_SLOTS:
         QVERIFY2(message.contains(path), qPrintable(message));
         QCOMPARE(ReadAll(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"full.csv"});
+    }
+
+    void fullDiskLeavesOldFile_data()
+    {
+        QTest::addColumn<QByteArray>("diskSize");
+        QTest::addColumn<qint64>("leaveFree");
+        QTest::addColumn<int>("samples");
+        QTest::newRow("small capture, full disk") << QByteArray("1m") << qint64(0) << 3;
+        // The first megabyte fits and goes out; the last lines do not.
+        QTest::newRow("capture a little larger than the free space")
+            << QByteArray("2m") << qint64((1 << 20) + 4096) << SamplesForMoreThan((1 << 20) + 12 * 1024);
+        QTest::newRow("capture twice the size of the disk") << QByteArray("1m") << qint64(-1) << 50000;
+    }
+
+    void fullDiskLeavesOldFile()
+    {
+        QFETCH(QByteArray, diskSize);
+        QFETCH(qint64, leaveFree);
+        QFETCH(int, samples);
+        SmallTmpfs disk(diskSize.constData());
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString path = disk.filePath("Vandrel Data.csv");
+        QCOMPARE(CsvExport::WriteCSVFile(path, TableOfLength(3)), CsvExport::WriteResult::Written);
+        const QByteArray old = ReadAll(path);
+        if (leaveFree >= 0)
+            QVERIFY(disk.fill(leaveFree));
+
+        QString error;
+        try {
+            CsvExport::WriteCSVFile(path, TableOfLength(samples));
+        } catch (const VandrelError &e) {
+            if (e.number() == VandrelError::IOError)
+                error = e.message();
+        }
+        QCOMPARE(ReadAll(path), old);
+        QVERIFY2(error.contains(path) && error.contains("No space left on device"),
+                 qPrintable("the error: " + error));
+        QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne("filler");
+        QCOMPARE(left, QStringList{"Vandrel Data.csv"});
     }
 };
 
