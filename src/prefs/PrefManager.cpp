@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -23,6 +24,7 @@ constexpr quint64 TraceMask = 0xFFFF;
 const QByteArray FieldSeparator = QByteArrayLiteral("<QuorPS>");
 const QByteArray CRToken = QByteArrayLiteral("<QuorCR>");
 const QByteArray LFToken = QByteArrayLiteral("<QuorLF>");
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 const QString NilTypeWord = QStringLiteral("NILObject");
 
 // The file holds a device key: only its owner may read it.
@@ -313,15 +315,21 @@ void PrefManagerClass::ReadLine(QByteArray line)
     line.replace(CRToken, QByteArrayLiteral("\r"));
     line.replace(LFToken, QByteArrayLiteral("\n"));
 
+    // QString::fromUtf8 would drop a U+FEFF that starts a field: it is text here.
+    const auto decode = [](QByteArrayView bytes) {
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return QString(utf8(bytes));
+    };
     QStringList fields;
     qsizetype from = 0;
     for (;;) {
         const qsizetype at = line.indexOf(FieldSeparator, from);
         if (at < 0) {
-            fields.append(QString::fromUtf8(line.constData() + from, line.size() - from));
+            fields.append(decode(QByteArrayView(line).sliced(from)));
             break;
         }
-        fields.append(QString::fromUtf8(line.constData() + from, at - from));
+        fields.append(decode(QByteArrayView(line).sliced(from, at - from)));
         from = at + FieldSeparator.size();
         if (fields.size() == 3)
             break; // later fields are ignored
@@ -366,6 +374,9 @@ void PrefManagerClass::ReadFile()
         return;
     }
 
+    // A byte-order mark that an editor put before the first line is no part of it.
+    if (file.peek(3) == Utf8Bom)
+        file.skip(3);
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
         if (line.isEmpty() && file.error() != QFileDevice::NoError)

@@ -492,6 +492,8 @@ private Q_SLOTS:
         QTest::newRow("text CR LF") << 8 << PrefValue(QStringLiteral("line 1\r\nline 2\rline 3\n"));
         QTest::newRow("text unicode") << 8 << PrefValue(QStringLiteral("Gr\u00fc\u00dfe \u2713 \U0001F600"));
         QTest::newRow("text token look-alikes") << 8 << PrefValue(QStringLiteral("<Quor<QuorPS <QuorC\r<QuorLF"));
+        QTest::newRow("text starting with a byte-order mark") << 8 << PrefValue(QStringLiteral("\ufeffCOM3"));
+        QTest::newRow("text of byte-order marks alone") << 8 << PrefValue(QStringLiteral("\ufeff\ufeff"));
         QTest::newRow("bool true") << 11 << PrefValue::fromBool(true);
         QTest::newRow("bool false") << 11 << PrefValue::fromBool(false);
         QTest::newRow("colour") << 16 << PrefValue::fromColor({0x12AB9F});
@@ -575,7 +577,16 @@ private Q_SLOTS:
         QTest::newRow("two lines, later wins") << QByteArray("Name<QuorPS>first<QuorPS>\nName<QuorPS>second<QuorPS>\n") << "second" << none;
         QTest::newRow("key in other case") << QByteArray("nAME<QuorPS>v<QuorPS>\n") << "v" << none;
         QTest::newRow("invalid UTF-8") << QByteArray("Name<QuorPS>a\xff\xfe" "b<QuorPS>\n") << QStringLiteral("a\ufffd\ufffd" "b") << none;
+        QTest::newRow("value ending in a cut character")
+            << QByteArray("Name<QuorPS>a\xc3<QuorPS>\n") << QStringLiteral("a\ufffd") << none;
         QTest::newRow("NUL bytes") << Bytes("Name<QuorPS>a\0b<QuorPS>\n") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << none;
+        // Editors may start a file with a byte-order mark; inside the file a mark is text.
+        QTest::newRow("mark at the start of the file") << QByteArray("\xef\xbb\xbfName<QuorPS>v<QuorPS>\n") << "v" << none;
+        QTest::newRow("mark starting the value") << QByteArray("Name<QuorPS>\xef\xbb\xbfv<QuorPS>\n") << QStringLiteral("\ufeffv") << none;
+        QTest::newRow("marks starting the file and the value")
+            << QByteArray("\xef\xbb\xbfName<QuorPS>\xef\xbb\xbfv<QuorPS>\n") << QStringLiteral("\ufeffv") << none;
+        QTest::newRow("mark starting a later key")
+            << QByteArray("Other<QuorPS>x<QuorPS>\n\xef\xbb\xbfName<QuorPS>v<QuorPS>\n") << "default" << none;
         QTest::newRow("lone CR inside") << QByteArray("Name<QuorPS>a\rb<QuorPS>\n") << "a\rb" << none;
         QTest::newRow("bad int")
             << QByteArray("Count<QuorPS>lots<QuorPS>\nName<QuorPS>v<QuorPS>\n") << "v"
@@ -608,6 +619,28 @@ private Q_SLOTS:
             lines << QStringLiteral("|** Warning ** ") + w;
         lines << QStringLiteral("PrefMgr.ReadFile End");
         QCOMPARE(log.lines(), lines);
+    }
+
+    void readThenSaveKeepsTheValues_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray marked = "Name<QuorPS>\xef\xbb\xbfv<QuorPS>" + Eol() + "Key<QuorPS>\xef\xbb\xbf<QuorPS>" + Eol();
+        QTest::newRow("values starting with a byte-order mark") << marked << marked;
+        QTest::newRow("file starting with a byte-order mark")
+            << "\xef\xbb\xbf" + marked << marked;
+    }
+    void readThenSaveKeepsTheValues()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        QVERIFY(WriteAllBytes(configFile(), file));
+        auto store = newStore();
+        store->RegisterItem(QStringLiteral("Name"), PrefValueKind::Text);
+        store->RegisterItem(QStringLiteral("Key"), PrefValueKind::Text);
+        store->ReadFile();
+        store->SaveFile();
+        QCOMPARE(ReadAllBytes(configFile()), saved);
     }
 
     void readTracesAMissingFile()
