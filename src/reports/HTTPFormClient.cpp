@@ -122,7 +122,7 @@ HTTPHeaderList ReplyHeaders(const QNetworkReply *reply)
 QString HTTPFormClient::Post(const QString &url, double timeoutSeconds)
 {
     if (!mManager)
-        mManager = new QNetworkAccessManager;
+        mManager = new QNetworkAccessManager(this);
     delete mReply;
     mReply = nullptr;
     mReportedSent = 0;
@@ -177,6 +177,20 @@ QString HTTPFormClient::Post(const QString &url, double timeoutSeconds)
                                   reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
         });
     });
+    // The body is taken as it arrives, a piece at a time; dropped at once when nobody wants it,
+    // so that however long the answer, it takes no memory.
+    reply->setReadBufferSize(kReplyPieceSize);
+    QByteArray body;
+    const auto takeBody = [&] {
+        if (KeepReplyBody)
+            body += reply->readAll();
+        else
+            while (reply->bytesAvailable() > 0 && reply->skip(reply->bytesAvailable()) > 0) {}
+    };
+    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        idle.start();
+        takeBody();
+    });
     connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
         idle.start();
         guarded([&] { Event_ReceiveProgress(received, total, QString()); });
@@ -206,7 +220,9 @@ QString HTTPFormClient::Post(const QString &url, double timeoutSeconds)
         const bool answered = reply->error() == QNetworkReply::NoError || mStatus != 0;
         mOutcome = answered ? PostOutcome::Completed : PostOutcome::Failed;
         if (answered) {
-            content = QString::fromUtf8(reply->readAll());
+            takeBody();
+            content = QString::fromUtf8(body);
+            body.clear();
             try {
                 Event_PageReceived(replyUrl, mStatus, ReplyHeaders(reply), content);
             } catch (...) {
@@ -234,7 +250,9 @@ void HTTPFormClient::OnUploadProgress(qint64 sent, qint64 total)
     mReportedLeft = left;
     if (mCancelled)
         return;
-    if (Event_SendProgress(delta, left)) {
+    // A request that has gone out whole is past cancelling: the post completes and its
+    // answer is waited for.
+    if (Event_SendProgress(delta, left) && left > 0) {
         mCancelled = true;
         if (mReply && !mReply->isFinished())
             mReply->abort();

@@ -53,10 +53,14 @@ public:
     // Keep user input flowing during the wait (timers and sockets always run).
     bool Yield = false;
 
+    // Keep the reply body for Post to return. Off, it is read and dropped as it arrives.
+    bool KeepReplyBody = true;
+
     // POSTs the form data and waits until the reply has come, the send was
     // cancelled, the connection failed, or timeoutSeconds passed without any
-    // progress of the exchange. Returns the reply body; never throws for
-    // network failures. Errors are not raised as Event_Error here.
+    // progress of the exchange. Returns the reply body (empty unless
+    // KeepReplyBody); never throws for network failures. Errors are not raised
+    // as Event_Error here.
     QString Post(const QString &url, double timeoutSeconds);
 
     // How the last Post ended (for diagnostics and tests).
@@ -65,7 +69,7 @@ public:
     int LastHTTPStatus() const { return mStatus; }
 
     // Events. Event_SendProgress gets the bytes sent since the previous report
-    // and the bytes still to send; True cancels the rest of the send.
+    // and the bytes still to send; True cancels the rest of the send, if any is left.
     virtual bool Event_SendProgress(qint64 bytesSent, qint64 bytesLeft);
     virtual void Event_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QString &newData);
     virtual void Event_HeadersReceived(const HTTPHeaderList &headers, int httpStatus);
@@ -77,6 +81,8 @@ public:
     virtual void Event_Connected();
 
 private:
+    static constexpr qint64 kReplyPieceSize = 64 * 1024;
+
     void OnUploadProgress(qint64 sent, qint64 total);
 
     QByteArray mBody;

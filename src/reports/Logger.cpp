@@ -73,7 +73,9 @@ void Logger::_CreateControls0()
     mListBox1 = new QTableView(this);
     mListBox1->setModel(mRows);
     QFont font(QStringLiteral("Courier"));
-    font.setPointSize(12);
+    // The size counts in pixels, as on the platform the window was drawn for: in points a
+    // 15-character time outgrows its 120-pixel column on a 96 dpi screen.
+    font.setPixelSize(12);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     mListBox1->setFont(font);

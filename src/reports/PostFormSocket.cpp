@@ -37,7 +37,11 @@ public:
 };
 } // namespace
 
-PostFormSocket::PostFormSocket() = default;
+// A report's answer is not looked at, so none of it is kept.
+PostFormSocket::PostFormSocket()
+{
+    KeepReplyBody = false;
+}
 
 // Only the reference goes: a window still on screen (a post that threw) stays
 // until the user closes it.

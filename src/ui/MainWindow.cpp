@@ -56,6 +56,11 @@ QFont FixedPitchFont(int pixelSize)
     return font;
 }
 
+bool IsUpOrDown(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+}
+
 void SetTextColour(QWidget *w, QPalette::ColorRole role, QColor colour)
 {
     QPalette p = w->palette();
@@ -122,6 +127,7 @@ void MainWindow::CreateControls()
     _CreateControls0();
     _CreateControls1();
     SetFocusOrder();
+    RouteArrowKeys();
 }
 
 QWidget *MainWindow::ContainerWidget(int container) const
@@ -455,6 +461,26 @@ void MainWindow::SetFocusOrder()
         setTabOrder(chain[i - 1], chain[i]);
 }
 
+void MainWindow::RouteArrowKeys()
+{
+    // Buttons and check boxes spend Up and Down on moving the focus, so the window would never
+    // see them once one of these had been clicked.
+    for (QAbstractButton *button : mContent->findChildren<QAbstractButton *>())
+        button->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton *>(watched)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (IsUpOrDown(key)) {
+            keyPressEvent(key);
+            return key->isAccepted();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 // ---- The link and the device controls ----
 
 CommandManager *MainWindow::CommandMgr() const { return &mDevice->CommandMgr(); }
@@ -695,6 +721,16 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         return;
     default:
         break;
+    }
+    // Up and Down move within a focused text field, console, chooser or list, and one of
+    // these that has no further to go lets them through: they must not step the threshold
+    // then. They step it from a button, a check box or the bare window.
+    if (IsUpOrDown(event)) {
+        QWidget *focus = focusWidget();
+        if (focus && !qobject_cast<QAbstractButton *>(focus)) {
+            QMainWindow::keyPressEvent(event);
+            return;
+        }
     }
     if (Event_KeyDown(KeyText(event->key(), event->text())))
         event->accept();

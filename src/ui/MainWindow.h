@@ -181,6 +181,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Layout();
@@ -188,6 +189,7 @@ private:
     void _CreateControls0();
     void _CreateControls1();
     void SetFocusOrder();
+    void RouteArrowKeys();
     void AdjustCBPositions();
     void AdjustGraphNListbox();
 

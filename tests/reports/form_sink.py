@@ -6,7 +6,8 @@ request it has read: method, path, the headers as sent (name spelling kept),
 the body size and the form decoded with urllib.parse.parse_qs.
 
 Modes:
-  answer    read the request, record it, answer 200 "OK" (after --reply-delay)
+  answer    read the request, record it, answer 200 "OK" (after --reply-delay),
+            or, with --reply-size, a body of that many bytes written in 64 KiB pieces
   silent    accept connections and never read or answer
   dribble   record the request, then answer with --chunks chunks, one every
             --chunk-delay seconds
@@ -103,6 +104,22 @@ class Handler(BaseHTTPRequestHandler):
             return
         if args.reply_delay > 0:
             time.sleep(args.reply_delay)
+        if args.reply_size > 0:
+            piece = b"x" * 65536
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(args.reply_size))
+            self.end_headers()
+            left = args.reply_size
+            try:
+                while left > 0:
+                    n = min(left, len(piece))
+                    self.wfile.write(piece[:n])
+                    left -= n
+                self.wfile.flush()
+            except OSError:  # the client went away
+                self.close_connection = True
+            return
         reply = b"OK"
         self.send_response(200)
         self.send_header("Content-Type", "text/plain")
@@ -141,6 +158,7 @@ def main():
     p.add_argument("--read-delay", type=float, default=0.0)
     p.add_argument("--read-chunk", type=int, default=65536)
     p.add_argument("--rcvbuf", type=int, default=0)
+    p.add_argument("--reply-size", type=int, default=0)
     p.add_argument("--chunks", type=int, default=5)
     p.add_argument("--chunk-delay", type=float, default=0.3)
     args = p.parse_args()

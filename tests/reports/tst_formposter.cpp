@@ -5,9 +5,11 @@
 #include "reports/FakeProgressDialog.h"
 #include "reports/FormSinkServer.h"
 
+#include <QNetworkReply>
 #include <QTest>
 #include <QUrlQuery>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -25,13 +27,39 @@ public:
         reports.append({sent, left});
         if (throwAt > 0 && reports.size() == throwAt)
             throw std::runtime_error("handler failed");
-        return false;
+        return cancelWhen && cancelWhen(sent, left);
     }
     void Event_Error(qint64 code) override { errors.append(code); }
     QList<QPair<qint64, qint64>> reports;
     QList<qint64> errors;
     int throwAt = 0;
+    std::function<bool(qint64 sent, qint64 left)> cancelWhen;
 };
+
+// A report socket that watches how much of the reply waits unread in the client.
+class ReplyWatcher : public PostFormSocket
+{
+public:
+    void Event_ReceiveProgress(qint64 received, qint64 total, const QString &newData) override
+    {
+        PostFormSocket::Event_ReceiveProgress(received, total, newData);
+        lastReceived = received;
+        for (const QNetworkReply *reply : findChildren<QNetworkReply *>())
+            mostBuffered = std::max(mostBuffered, reply->bytesAvailable());
+    }
+    qint64 lastReceived = 0;
+    qint64 mostBuffered = 0;
+};
+
+FormDictionary FormOfSize(int size)
+{
+    FormDictionary form;
+    form.Set("big", QString(size, QLatin1Char('x')));
+    return form;
+}
+
+// Server options that spread a few MB over many progress reports.
+const QStringList SlowReader{"--read-delay", "0.005", "--read-chunk", "16384", "--rcvbuf", "16384"};
 } // namespace
 
 class TestFormPoster : public QObject
@@ -237,7 +265,7 @@ private Q_SLOTS:
 
     void progressAddsUpToTheBody()
     {
-        FormSinkServer server({"--read-delay", "0.005", "--read-chunk", "16384", "--rcvbuf", "16384"});
+        FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
         RecordingClient client;
         FormDictionary form;
@@ -297,9 +325,89 @@ private Q_SLOTS:
         QCOMPARE(reply, QString(96, QLatin1Char('x')));
     }
 
+    // A cancel stops only what is still to send: once the whole request is out,
+    // the post goes on and waits for the answer.
+    void cancelStopsOnlyWhatIsLeftToSend_data()
+    {
+        QTest::addColumn<int>("bodySize");
+        QTest::addColumn<bool>("cancelWithBytesLeft");
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("bytes left") << 3000000 << true << false;
+        QTest::newRow("nothing left, several reports") << 3000000 << false << true;
+        QTest::newRow("nothing left, one report") << 100 << false << true;
+    }
+    void cancelStopsOnlyWhatIsLeftToSend()
+    {
+        QFETCH(int, bodySize);
+        QFETCH(bool, cancelWithBytesLeft);
+        QFETCH(bool, completes);
+        // The answer comes a while after the request: a post that completes has waited for it.
+        FormSinkServer server(SlowReader + QStringList{"--reply-delay", "0.5"});
+        QVERIFY(server.Start());
+        RecordingClient client;
+        client.cancelWhen = [&](qint64, qint64 left) { return (left > 0) == cancelWithBytesLeft; };
+        client.SetFormData(FormOfSize(bodySize));
+        const QString reply = client.Post(server.Url(), 30);
+
+        QVERIFY(!client.reports.isEmpty());
+        QCOMPARE(client.reports.last().second == 0, completes);
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0]["complete"].toBool(), completes);
+        if (completes) {
+            QCOMPARE(client.LastOutcome(), HTTPFormClient::PostOutcome::Completed);
+            QCOMPARE(client.LastHTTPStatus(), 200);
+            QCOMPARE(reply, QString("OK"));
+        } else {
+            QCOMPARE(client.LastOutcome(), HTTPFormClient::PostOutcome::Cancelled);
+            QVERIFY(reply.isEmpty());
+        }
+    }
+
+    // The progress window's Cancel, pressed before a request that goes out in one piece:
+    // its True comes with nothing left to send.
+    void cancelledDialogAfterTheWholeRequestCompletes()
+    {
+        FormSinkServer server({"--reply-delay", "0.5"});
+        QVERIFY(server.Start());
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+        PostFormSocket socket;
+        socket.SetFormData(FormOfSize(100));
+        socket.SetSendProgressDialogEnabled(true);
+        dialogs.dialogs[0]->abort = true;
+        socket.SetProgressBar(0); // the bar moves once more and the window closes
+        QCOMPARE(socket.SendProgressDlg(), nullptr);
+
+        socket.Post(server.Url(), 30);
+        const QString expectedReport = QStringLiteral("SendProgress BytesSent=%1 bytesLeft=0").arg(socket.FormBody().size());
+        QCOMPARE(Names(trace.window), QStringList({"SetProgress=0", expectedReport}));
+        QCOMPARE(socket.LastOutcome(), HTTPFormClient::PostOutcome::Completed);
+        QCOMPARE(socket.LastHTTPStatus(), 200);
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests[0]["complete"].toBool());
+    }
+
+    // Nobody reads a report's answer: however long it is, it passes through without piling up.
+    void longReplyIsNotKept()
+    {
+        const qint64 replySize = 96 * 1024 * 1024;
+        FormSinkServer server({"--reply-size", QString::number(replySize)});
+        QVERIFY(server.Start());
+        ReplyWatcher socket;
+        socket.SetFormData(FormOfSize(10));
+        const QString reply = socket.Post(server.Url(), 30);
+        QCOMPARE(socket.LastOutcome(), HTTPFormClient::PostOutcome::Completed);
+        QCOMPARE(socket.LastHTTPStatus(), 200);
+        QCOMPARE(socket.lastReceived, replySize);
+        QVERIFY2(socket.mostBuffered <= 1024 * 1024, qPrintable(QString::number(socket.mostBuffered)));
+        QVERIFY(reply.isEmpty());
+    }
+
     void throwingHandlerEndsThePostAndPropagates()
     {
-        FormSinkServer server({"--read-delay", "0.005", "--read-chunk", "16384", "--rcvbuf", "16384"});
+        FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
         RecordingClient client;
         client.throwAt = 1;

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(!list->verticalHeader()->isVisible());
         QCOMPARE(list->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
         QCOMPARE(list->font().family(), QString("Courier"));
-        QCOMPARE(list->font().pointSize(), 12);
+        QCOMPARE(list->font().pixelSize(), 12);
         QVERIFY(list->font().fixedPitch());
         QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
@@ -106,6 +106,28 @@ private Q_SLOTS:
         QCOMPARE(list->geometry(), QRect(-1, -1, 802, 557));
         QCOMPARE(logger.PBCLose()->geometry(), QRect(670, 567, 80, 20));
         QCOMPARE(logger.PBSend()->geometry(), QRect(225, 567, 150, 20));
+    }
+
+    // The widest times a trace gives, in the window's own font, fit their columns
+    // without being cut short.
+    void timeColumnsHoldTheirTexts()
+    {
+        Logger logger;
+        logger.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&logger));
+        const QString widest = TraceTimeText(999999999999999.0);
+        QCOMPARE(widest.size(), 15);
+        const LoggerMsgRec rows[] = {{widest, widest, "Finished posting form"},
+                                     {TraceTimeText(3600.0e6), TraceTimeText(12.0), "x"}};
+        for (const LoggerMsgRec &row : rows)
+            logger.LogEvent(&row);
+        QTableView *list = logger.ListBox1();
+        // The width the list's delegate asks for to draw a cell whole, margins included.
+        const auto needed = [list](int column) { return static_cast<QAbstractItemView *>(list)->sizeHintForColumn(column); };
+        for (int column : {0, 1}) {
+            QCOMPARE(list->columnWidth(column), 120);
+            QVERIFY2(needed(column) <= list->columnWidth(column), qPrintable(QString::number(needed(column))));
+        }
     }
 
     void evenRowsAreTinted()

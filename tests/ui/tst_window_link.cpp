@@ -7,6 +7,7 @@
 #include "ui/JewelClass.h"
 #include "ui/MainWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +86,8 @@ private slots:
     void buttonsSendTheirCommands();
     void altAndShiftChangeWhatIsSent();
     void arrowKeysStepTheThreshold();
+    void arrowKeysOnTheFocusedControl_data();
+    void arrowKeysOnTheFocusedControl();
     void addWiFiNetwork();
     void deviceLinesReachTheConsole();
     void captureFromTheDeviceShowsResults();
@@ -195,6 +198,50 @@ void TestWindowLink::arrowKeysStepTheThreshold()
     QTRY_COMPARE(c.device.CommandLines(), Lines({"<VDM9|8|1|1.05>", "<VDM9|8|1|0.95>"}));
     QCOMPARE(w.MessageArea()->Text(),
              QStringLiteral("The serial connection is open.\n") + QStringLiteral("Window KeyDown event\n").repeated(3));
+}
+
+// Up and Down as the user presses them: the key goes to whichever control has the focus.
+// From a button or check box they step the threshold; a control that moves within itself
+// with them (text field, console, chooser, list) keeps them.
+void TestWindowLink::arrowKeysOnTheFocusedControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("steps");
+    QTest::newRow("push button") << "PBSaveScreen" << 0 << true;
+    QTest::newRow("threshold button") << "PBOptoMinus" << 0 << true;
+    QTest::newRow("button on a page") << "PBClearConsole" << 0 << true;
+    QTest::newRow("button in the WiFi group") << "PBAddWiFiNetwork" << 2 << true;
+    QTest::newRow("check box") << "CBOverallAccel" << 1 << true;
+    QTest::newRow("network name") << "tfSSID" << 2 << false;
+    QTest::newRow("password") << "tfPassword" << 2 << false;
+    QTest::newRow("console") << "MessageArea" << 0 << false;
+    QTest::newRow("port chooser") << "DevicesPopup" << 0 << false;
+    QTest::newRow("results list") << "SpeedsListbox" << 1 << false;
+}
+
+void TestWindowLink::arrowKeysOnTheFocusedControl()
+{
+    QFETCH(QString, control);
+    QFETCH(int, page);
+    QFETCH(bool, steps);
+    Connected c;
+    MainWindow &w = *c.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.PanelPages()->setCurrentIndex(page);
+    QWidget *focused = w.findChild<QWidget *>(control);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    // A line sent after the keys: whatever they sent arrives before it.
+    w.PBPageStatus()->click();
+    const QList<QByteArray> expected = steps ? Lines({"<VDM9|8|1|1.05>", "<VDM9|8|1|0.95>", "<VDM6|2|1|6>"})
+                                             : Lines({"<VDM6|2|1|6>"});
+    QTRY_COMPARE(c.device.CommandLines(), expected);
 }
 
 void TestWindowLink::addWiFiNetwork()
