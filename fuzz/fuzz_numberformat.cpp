@@ -1,8 +1,9 @@
 // Input: 8 bytes of a double, then an optional pattern (Latin-1).
-// Checks the CSV fast path against Qt's exact fixed-point text away from
-// halves, and that any pattern either is refused or stays within kMaxChars.
+// Checks the CSV writer and any pattern the formatter accepts against the
+// exact big-decimal reference, and that the text stays within its buffer.
 #include "log/NumberFormat.h"
 #include "log/VandrelError.h"
+#include "common/ExactDecimal.h"
 
 #include <QString>
 
@@ -18,21 +19,6 @@ namespace {
     abort();
 }
 
-QString CsvOracle(double v)
-{
-    QString s = QString::number(v, 'f', 3);
-    while (s.endsWith(u'0'))
-        s.chop(1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
-    if (s.startsWith(QLatin1String("0.")))
-        s.remove(0, 1);
-    else if (s.startsWith(QLatin1String("-0.")))
-        s.remove(1, 1);
-    if (s == QLatin1String("-0") || s.isEmpty())
-        s = QStringLiteral("0");
-    return s;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -51,15 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (csv != general)
         Fail("fast and general paths differ", v, csv, general);
 
-    const double scaled = std::fabs(v) * 1000.0;
-    if (std::isfinite(v) && scaled < 1e15) {
-        const double rest = scaled - std::floor(scaled);
-        if (std::fabs(rest - 0.5) > 1e-3) {
-            const QString expected = CsvOracle(v);
-            if (csv != expected)
-                Fail("csv", v, csv, expected);
-        }
-    }
+    const QString expected = ExactDecimal::Format(v, 0, 0, 3, false, QString());
+    if (csv != expected)
+        Fail("csv", v, csv, expected);
 
     if (size > 8) {
         const QString pattern = QString::fromLatin1(reinterpret_cast<const char *>(data) + 8, qsizetype(std::min<size_t>(size - 8, 64)));
@@ -69,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             char *e = NumberFormat::Append(v, parsed, out, ",");
             if (e - out > NumberFormat::kMaxChars + 103)
                 abort();
+            const QString got = QString::fromLatin1(out, e - out);
+            const QString want = ExactDecimal::Format(v, parsed.minInt, parsed.minFrac, parsed.maxFrac,
+                                                      parsed.grouping, QStringLiteral(","));
+            if (got != want)
+                Fail(qPrintable(pattern), v, got, want);
         } catch (const VandrelError &) {
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -92,6 +93,22 @@ void BM_AppendCsvSlowPath(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AppendCsvSlowPath);
+
+// The worst case: doubles of hundreds of whole digits, all of them printed.
+void BM_AppendCsvHuge(benchmark::State &state)
+{
+    QRandomGenerator rng(11);
+    std::vector<double> values;
+    for (int i = 0; i < 4096; ++i)
+        values.push_back(std::ldexp(1.0 + rng.generateDouble(), rng.bounded(900, 1024)));
+    char buf[NumberFormat::kMaxChars];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(NumberFormat::AppendCsv(values[i++ & 0xFFF], buf));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AppendCsvHuge);
 
 void BM_FormatQString(benchmark::State &state, const char *pattern)
 {

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,8 @@
 namespace NumberFormat {
 namespace {
 
+// Widest fixed text of a double: 309 whole digits, the mark, up to 21 decimals.
+constexpr int kFixedChars = 340;
 constexpr double kPow10[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 constexpr int kMaxFastFrac = 9;
 constexpr int kMaxFrac = 20;
@@ -24,63 +27,75 @@ constexpr double kFastLimit = 1e12;
 // zeros, `point` of them before the decimal mark (may be <= 0 or > n).
 struct Rounded
 {
-    char d[32];
+    char d[kFixedChars];
     int n = 0;
     int point = 0;
 };
 
-// Rounds the shortest round-trip digits of `a` (finite, >= 0), halves up.
+// True when `a` (finite, > 0) lies exactly halfway between two values of
+// `frac` decimals. a = m * 2^-k with m odd has exactly k decimals, the last
+// one a 5, so that is the case just when k == frac + 1.
+inline bool IsExactHalf(double a, int frac)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int biased = int(bits >> 52);
+    if (biased == 0)
+        return false; // subnormals have over a thousand decimals
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int k = 1075 - biased - std::countr_zero(m);
+    return k == frac + 1;
+}
+
+// Rounds the exact binary value of `a` (finite, >= 0), halves away from zero.
+// to_chars gives the exactly rounded fixed digits but breaks exact ties to
+// even, so a tie is printed in full instead and rounded up here.
 void RoundSlow(double a, int frac, Rounded &r)
 {
     r.n = 0;
     r.point = 0;
     if (a == 0)
         return;
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
-    const char *p = buf;
-    const char *end = res.ptr;
+    const bool half = IsExactHalf(a, frac);
+    char buf[kFixedChars];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed,
+                                   half ? frac + 1 : frac);
     int n = 0;
-    for (; p < end && *p != 'e'; ++p)
-        if (*p != '.')
+    int point = -1;
+    for (const char *p = buf; p < res.ptr; ++p) {
+        if (*p == '.')
+            point = n;
+        else
             r.d[n++] = *p;
-    int exp = 0;
-    if (p < end) {
-        ++p;
-        const bool negExp = *p == '-';
-        if (*p == '-' || *p == '+')
-            ++p;
-        std::from_chars(p, end, exp);
-        if (negExp)
-            exp = -exp;
     }
-    int point = exp + 1;
-    while (n > 0 && r.d[n - 1] == '0')
+    if (point < 0)
+        point = n;
+    if (half) {
+        // The dropped digit is the 5; carry the round-up.
         --n;
-    const int keep = point + frac;
-    if (keep < 0) {
-        n = 0;
-    } else if (keep < n) {
-        const bool up = r.d[keep] >= '5';
-        n = keep;
-        if (up) {
-            int i = n - 1;
-            while (i >= 0 && r.d[i] == '9')
-                --i;
-            if (i < 0) {
-                r.d[0] = '1';
-                n = 1;
-                ++point;
-            } else {
-                ++r.d[i];
-                n = i + 1;
-            }
+        int i = n - 1;
+        while (i >= 0 && r.d[i] == '9')
+            r.d[i--] = '0';
+        if (i >= 0) {
+            ++r.d[i];
+        } else {
+            std::memmove(r.d + 1, r.d, std::size_t(n));
+            r.d[0] = '1';
+            ++n;
+            ++point;
         }
-        while (n > 0 && r.d[n - 1] == '0')
-            --n;
     }
-    r.n = n;
-    r.point = n == 0 ? 0 : point;
+    int lead = 0;
+    while (lead < n && r.d[lead] == '0')
+        ++lead;
+    while (n > lead && r.d[n - 1] == '0')
+        --n;
+    if (n == lead)
+        return;
+    if (lead > 0)
+        std::memmove(r.d, r.d + lead, std::size_t(n - lead));
+    r.n = n - lead;
+    r.point = point - lead;
 }
 
 // Most values: scale, round and print the integer. Returns false near a half.

@@ -13,9 +13,9 @@
 // VandrelError(InvalidArgument).
 //
 // Rules shared by every pattern:
-// - The value is rounded as it prints at full precision (its shortest
-//   round-trip decimal digits), halves away from zero: 2.5 -> "3" with "-0",
-//   0.0625 -> ".063" with "####.###", 1.0005 -> "1.001".
+// - The exact binary value is rounded, halves away from zero: 2.5 -> "3" with
+//   "-0", 0.0625 -> ".063" with "####.###", but 1.0005 (1.000499999...) ->
+//   "1". Large doubles print all their digits: 1e23 -> "99999999999999991611392".
 // - Digits are ASCII, the decimal mark is always "."; "," groups with the
 //   current QLocale()'s group separator unless one is passed.
 // - Never an exponent: 1e20 with "-0" gives 21 digits.

@@ -1,5 +1,6 @@
 #include "log/NumberFormat.h"
 #include "log/VandrelError.h"
+#include "common/ExactDecimal.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -40,6 +41,8 @@ private Q_SLOTS:
         row("-0.00", -0.005, "-0.01");
         row("-0.00", -0.0, "0.00");
         row("-0.00", 1234567.891, "1234567.89");
+        row("-0.00", 1.005, "1.00");      // 1.004999...: below the half
+        row("-0.00", -0.015, "-0.01");
 
         // Chart labels: i * 0.99 / 25.4.
         row("0.000", 1 * 0.99 / 25.4, "0.039");
@@ -50,6 +53,8 @@ private Q_SLOTS:
         row("0.000", 0, "0.000");
         row("0.000", 9.9996, "10.000");
         row("0.000", -1.5, "-1.500");
+        row("0.000", 1.0005, "1.000");
+        row("0.000", 2.0625, "2.063");
 
         // CSV.
         row("####.###", 3, "3");
@@ -70,7 +75,11 @@ private Q_SLOTS:
         row("####.###", -0.0005, "-.001");
         row("####.###", 0.0625, ".063");  // exact binary half
         row("####.###", -0.0625, "-.063");
-        row("####.###", 1.0005, "1.001"); // rounded as it prints
+        // The binary value is rounded, not its shortest decimal text.
+        row("####.###", 1.0005, "1");   // 1.000499999...
+        row("####.###", 137455994574.00048828125, "137455994574");
+        row("####.###", 70368744177664.015625, "70368744177664.016");
+        row("####.###", 4503599627370495.5, "4503599627370495.5");
         row("####.###", 2.0004999, "2");
         row("####.###", 0.1, ".1");
         row("####.###", 0.010, ".01");
@@ -80,8 +89,11 @@ private Q_SLOTS:
         row("####.###", 123456789012.5, "123456789012.5");
         row("####.###", 1e20, "100000000000000000000");
         row("####.###", -1e15, "-1000000000000000");
-        row("####.###", 1e300, "1" + QString(300, u'0'));
-        row("####.###", DBL_MAX, "17976931348623157" + QString(292, u'0'));
+        // Large doubles are whole numbers and print all their digits.
+        row("####.###", 1e23, "99999999999999991611392");
+        row("####.###", 0x1p60, "1152921504606846976");
+        row("####.###", 1e300, "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160");
+        row("####.###", DBL_MAX, "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368");
         row("####.###", 1e-7, "0");
         row("####.###", 5e-324, "0");
 
@@ -95,6 +107,8 @@ private Q_SLOTS:
         row("-0", -0.4, "0");
         row("-0", 1e20, "100000000000000000000");
         row("-0", 9007199254740993.0, "9007199254740992");
+        row("-0", 0.49999999999999994, "0");
+        row("-0", 4503599627370496.5, "4503599627370496"); // not a double: ...496
 
         // Trace times, with "," as the separator.
         row("###,000", 0, "000");
@@ -104,6 +118,8 @@ private Q_SLOTS:
         row("###,000", 1234567, "1,234,567");
         row("###,000", 123456, "123,456");
         row("###,000", 1e12, "1,000,000,000,000");
+        row("###,000", 8.5, "009");
+        row("###,000", 1e20 + 16384, "100,000,000,000,000,016,384");
 
         // Not a number and infinities, the same under every pattern.
         const double inf = std::numeric_limits<double>::infinity();
@@ -121,6 +137,11 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(Format(value, pattern, QStringLiteral(",")), expected);
+        // The reference of the random checks below agrees with every row.
+        const NumberFormat::Pattern parsed(pattern);
+        QCOMPARE(ExactDecimal::Format(value, parsed.minInt, parsed.minFrac, parsed.maxFrac,
+                                      parsed.grouping, QStringLiteral(",")),
+                 expected);
         if (pattern == QLatin1String("####.###")) {
             char buf[NumberFormat::kMaxChars];
             char *end = NumberFormat::AppendCsv(value, buf);
@@ -224,6 +245,79 @@ private Q_SLOTS:
                 QFAIL(qPrintable(QStringLiteral("%1: got %2, expected %3")
                                      .arg(QString::number(v, 'g', 17), got, expected)));
         }
+    }
+
+    void matchesExactReference_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        for (const char *p : {"-0.00", "0.000", "###,000", "####.###", "-0"})
+            QTest::newRow(p) << QString::fromLatin1(p);
+    }
+
+    // Random doubles of every magnitude, and the hard ones: just either side
+    // of a decimal half, exact binary halves, and short decimals like 1.0005
+    // whose binary value lies a hair off the half.
+    void matchesExactReference()
+    {
+        QFETCH(QString, pattern);
+        const NumberFormat::Pattern parsed(pattern);
+        const int places = parsed.maxFrac;
+        const QString comma = QStringLiteral(",");
+        QRandomGenerator rng(20261213);
+        auto sign = [&](double v) { return rng.bounded(2) ? -v : v; };
+        auto wholeBelow = [&](int bits) { // uniform in magnitude, up to 2^bits
+            return double(rng.generate64() >> (64 - rng.bounded(1, bits + 1)));
+        };
+
+        std::vector<double> values;
+        for (int i = 0; i < 10000; ++i) {
+            double v;
+            const quint64 bits = rng.generate64();
+            std::memcpy(&v, &bits, sizeof v);
+            values.push_back(v);
+        }
+        for (int i = 0; i < 20000; ++i)
+            values.push_back(sign(std::ldexp(1.0 + rng.generateDouble(), rng.bounded(-40, 90))));
+        const double scale = std::pow(10.0, places + 1);
+        for (int i = 0; i < 40000; ++i) {
+            // (n + 0.5) / 10^places and its neighbours.
+            double v = (wholeBelow(60) * 10.0 + 5.0) / scale;
+            for (int step = rng.bounded(-2, 3); step != 0; step += step > 0 ? -1 : 1)
+                v = std::nextafter(v, step > 0 ? HUGE_VAL : 0.0);
+            values.push_back(sign(v));
+        }
+        for (int i = 0; i < 20000; ++i) {
+            // An exact binary half at the last decimal: n + odd / 2^(places + 1).
+            const int fracBits = places + 1;
+            const double odd = double(2 * rng.bounded(quint32(1) << std::min(fracBits - 1, 30)) + 1);
+            const double v = wholeBelow(52 - fracBits) + std::ldexp(odd, -fracBits);
+            values.push_back(sign(v));
+            values.push_back(sign(std::nextafter(v, 0.0)));
+            values.push_back(sign(std::nextafter(v, HUGE_VAL)));
+        }
+        for (int i = 0; i < 20000; ++i) {
+            // Short decimals a digit or more beyond the pattern's.
+            const int digits = places + rng.bounded(1, 5);
+            values.push_back(sign(wholeBelow(50) / std::pow(10.0, digits)));
+        }
+
+        char buf[NumberFormat::kMaxChars];
+        const bool csv = pattern == QLatin1String("####.###");
+        int wrong = 0;
+        for (const double v : values) {
+            const QString expected = ExactDecimal::Format(v, parsed.minInt, parsed.minFrac, places,
+                                                          parsed.grouping, comma);
+            QString got = NumberFormat::Format(v, parsed, comma);
+            if (got == expected && csv)
+                got = QString::fromLatin1(buf, NumberFormat::AppendCsv(v, buf) - buf);
+            if (got != expected && ++wrong <= 5) {
+                quint64 bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                qWarning("%.17g (0x%016llx): got %s, expected %s", v, static_cast<unsigned long long>(bits),
+                         qPrintable(got.left(60)), qPrintable(expected.left(60)));
+            }
+        }
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 values differ").arg(wrong).arg(values.size())));
     }
 };
 
