@@ -15,6 +15,7 @@
 #include "ui/QtKeyState.h"
 #include "ui/ScreenArea.h"
 
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -123,7 +124,25 @@ void App::ReportException(std::exception_ptr error)
 
 bool App::Event_UnhandledException(qint64 errorNumber, const QString &message)
 {
-    ShowMessageBox(UnhandledExceptionText(errorNumber, message));
+    const QString text = UnhandledExceptionText(errorNumber, message);
+    // The box is modal but events go on inside it: a device that keeps failing would
+    // otherwise stack a box per error until the stack runs out. One box at a time; the
+    // errors meanwhile are only traced.
+    if (mReporting) {
+        ++mUnshownErrors;
+        LogMsg(QStringLiteral("Unshown error ") + QString::number(mUnshownErrors) + QStringLiteral(": ") + text,
+               0xFFFF);
+        return true;
+    }
+    mReporting = true;
+    mUnshownErrors = 0;
+    const auto done = qScopeGuard([this] {
+        mReporting = false;
+        if (mUnshownErrors > 0)
+            LogMsg(QStringLiteral("Errors not shown while an error was shown: ") + QString::number(mUnshownErrors),
+                   0xFFFF);
+    });
+    ShowMessageBox(text);
     return true;
 }
 
