@@ -13,6 +13,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MenuHandlers.h"
 #include "ui/QtKeyState.h"
+#include "ui/QuitSignals.h"
 #include "ui/ScreenArea.h"
 
 #include <QScopeGuard>
@@ -84,6 +85,12 @@ App::App(int &argc, char **argv, AppPlatform platform)
         } catch (...) {
             ReportException(std::current_exception());
         }
+    });
+    // A logout, kill or Ctrl+C ends the program as File > Quit does, through the closing.
+    auto *quitSignals = new QuitSignals(this);
+    connect(quitSignals, &QuitSignals::QuitRequested, this, [](int signalNumber) {
+        LogMsg(QStringLiteral("Quit on signal ") + QString::number(signalNumber), 0xFFFF);
+        MenuHandlers::Dispatch(QStringLiteral("FileQuit"));
     });
     // The opening event comes once the event loop runs.
     QTimer::singleShot(0, this, &App::Event_Opening);
