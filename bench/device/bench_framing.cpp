@@ -1,6 +1,7 @@
 // Framing of received text: bytes as the port delivers them, decoded as UTF-8
 // and split into lines, as a window's link does on every read.
 #include "device/LineFramer.h"
+#include "device/Utf8StreamDecoder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,9 +24,9 @@ void Feed(benchmark::State &state, const QByteArray &stream, qsizetype readSize)
         Counter counter;
         LineFramer framer([&](const QString &line) { ++counter.lines; counter.characters += line.size(); },
                           [&](const QString &) {});
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        Utf8StreamDecoder decoder;
         for (qsizetype at = 0; at < stream.size(); at += readSize)
-            framer.Receive(QString(decoder.decode(QByteArrayView(stream).sliced(at, qMin(readSize, stream.size() - at)))));
+            framer.Receive(decoder.Decode(QByteArrayView(stream).sliced(at, qMin(readSize, stream.size() - at))));
         benchmark::DoNotOptimize(counter);
         benchmark::DoNotOptimize(framer.ReceiveBuffer().size());
     }
@@ -51,6 +52,42 @@ void BM_OneHugeLine64ByteReads(benchmark::State &state)
     Feed(state, stream, 64);
 }
 BENCHMARK(BM_OneHugeLine64ByteReads)->Arg(5'000'000)->Arg(50'000'000)->Arg(100'000'000)->Unit(benchmark::kMillisecond);
+// Decoding alone, 4 KiB per read: Qt's stateful decoder against the link's own.
+QByteArray DecodeStream(bool mixed)
+{
+    const QByteArray line = mixed ? QByteArray("Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC 12.50 \xF0\x9F\x98\x80 Stra\xC3\x9F\x65 \xC3\xA9t\xC3\xA9\n")
+                                  : QByteArray("Opto 0123 speed 45.678 ips, interval 1.234 ms, pin 3 ok ...").left(60) + '\n';
+    QByteArray stream;
+    while (stream.size() < 8 * 1024 * 1024)
+        stream += line;
+    return stream;
+}
+
+template <typename Decode>
+void DecodeReads(benchmark::State &state, const QByteArray &stream, Decode decode)
+{
+    for (auto _ : state) {
+        qsizetype characters = 0;
+        for (qsizetype at = 0; at < stream.size(); at += 4096)
+            characters += decode(QByteArrayView(stream).sliced(at, qMin<qsizetype>(4096, stream.size() - at))).size();
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetBytesProcessed(state.iterations() * stream.size());
+}
+
+void BM_DecodeQStringDecoder(benchmark::State &state)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    DecodeReads(state, DecodeStream(state.range(0)), [&](QByteArrayView b) { return QString(decoder.decode(b)); });
+}
+BENCHMARK(BM_DecodeQStringDecoder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeUtf8StreamDecoder(benchmark::State &state)
+{
+    Utf8StreamDecoder decoder;
+    DecodeReads(state, DecodeStream(state.range(0)), [&](QByteArrayView b) { return decoder.Decode(b); });
+}
+BENCHMARK(BM_DecodeUtf8StreamDecoder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

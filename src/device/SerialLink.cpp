@@ -100,7 +100,7 @@ void SerialLink::SetRTS(bool raised)
 
 void SerialLink::Reset()
 {
-    mDecoder.resetState();
+    mDecoder.Reset();
     if (mPort.isOpen() && !mFailing)
         mPort.clear();
 }
@@ -125,7 +125,7 @@ void SerialLink::Open()
         throw VandrelError(VandrelError::IOError, message);
     }
     mFailing = false;
-    mDecoder.resetState();
+    mDecoder.Reset();
     // A pseudo-terminal has no modem lines; the port stays usable.
     mPort.setDataTerminalReady(mDtr);
     mPort.setRequestToSend(mRts);
@@ -149,7 +149,7 @@ QString SerialLink::ReadAll()
 {
     if (!mPort.isOpen() || mFailing)
         return {};
-    return mDecoder.decode(mPort.readAll());
+    return mDecoder.Decode(mPort.readAll());
 }
 
 void SerialLink::WriteText(const QString &text)

@@ -2,10 +2,10 @@
 
 #include "device/SerialPorts.h"
 #include "device/TextLink.h"
+#include "device/Utf8StreamDecoder.h"
 
 #include <QObject>
 #include <QSerialPort>
-#include <QStringDecoder>
 
 #include <optional>
 
@@ -59,7 +59,8 @@ public:
     bool IsOpen() const;
 
     // All pending input, decoded as UTF-8. A character split between two
-    // reads comes out whole with the second; invalid bytes become U+FFFD.
+    // reads comes out whole with the second; invalid bytes become U+FFFD, the
+    // same wherever the reads were cut (Utf8StreamDecoder).
     QString ReadAll();
 
     // Writes the text as UTF-8. A closed link drops it.
@@ -79,7 +80,7 @@ private:
     void NotifyData();
 
     QSerialPort mPort;
-    QStringDecoder mDecoder{QStringDecoder::Utf8};
+    Utf8StreamDecoder mDecoder;
     std::optional<SerialDeviceInfo> mDevice;
     qint32 mBaudRate = 9600;
     QSerialPort::DataBits mDataBits = QSerialPort::Data8;

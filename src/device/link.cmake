@@ -2,6 +2,8 @@ target_sources(vandrel_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TextLink.h
   ${CMAKE_CURRENT_LIST_DIR}/SerialPorts.h
   ${CMAKE_CURRENT_LIST_DIR}/SerialPorts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Utf8StreamDecoder.h
+  ${CMAKE_CURRENT_LIST_DIR}/Utf8StreamDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SerialLink.h
   ${CMAKE_CURRENT_LIST_DIR}/SerialLink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineFramer.h

@@ -13,8 +13,10 @@
 #include "ui/MainWindow.h"
 #include "ui/MenuHandlers.h"
 #include "ui/QtKeyState.h"
+#include "ui/QuitSignals.h"
 #include "ui/ScreenArea.h"
 
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -84,6 +86,12 @@ App::App(int &argc, char **argv, AppPlatform platform)
             ReportException(std::current_exception());
         }
     });
+    // A logout, kill or Ctrl+C ends the program as File > Quit does, through the closing.
+    auto *quitSignals = new QuitSignals(this);
+    connect(quitSignals, &QuitSignals::QuitRequested, this, [](int signalNumber) {
+        LogMsg(QStringLiteral("Quit on signal ") + QString::number(signalNumber), 0xFFFF);
+        MenuHandlers::Dispatch(QStringLiteral("FileQuit"));
+    });
     // The opening event comes once the event loop runs.
     QTimer::singleShot(0, this, &App::Event_Opening);
 }
@@ -123,7 +131,25 @@ void App::ReportException(std::exception_ptr error)
 
 bool App::Event_UnhandledException(qint64 errorNumber, const QString &message)
 {
-    ShowMessageBox(UnhandledExceptionText(errorNumber, message));
+    const QString text = UnhandledExceptionText(errorNumber, message);
+    // The box is modal but events go on inside it: a device that keeps failing would
+    // otherwise stack a box per error until the stack runs out. One box at a time; the
+    // errors meanwhile are only traced.
+    if (mReporting) {
+        ++mUnshownErrors;
+        LogMsg(QStringLiteral("Unshown error ") + QString::number(mUnshownErrors) + QStringLiteral(": ") + text,
+               0xFFFF);
+        return true;
+    }
+    mReporting = true;
+    mUnshownErrors = 0;
+    const auto done = qScopeGuard([this] {
+        mReporting = false;
+        if (mUnshownErrors > 0)
+            LogMsg(QStringLiteral("Errors not shown while an error was shown: ") + QString::number(mUnshownErrors),
+                   0xFFFF);
+    });
+    ShowMessageBox(text);
     return true;
 }
 

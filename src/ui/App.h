@@ -50,7 +50,9 @@ private:
     std::unique_ptr<ScreenAreaSource> mOwnScreen;
     QPointer<MainWindow> mFirstWindow;
     bool mClosed = false;
+    // An unhandled-error box is open; the errors that came meanwhile.
     bool mReporting = false;
+    qint64 mUnshownErrors = 0;
 };
 
 App *AppInstance();

@@ -3,11 +3,15 @@
 
 Runs with a temporary HOME and a temporary program folder, keeps screenshots
 in the artefact folder, and checks the start-up gestures (Ctrl: log window,
-Shift: restore question) and the preferences file written at shut-down.
+Shift: restore question), the preferences file written at shut-down, and that
+SIGTERM ends the program through its closing.
 """
 import argparse
+import glob
 import os
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -119,6 +123,124 @@ def start(display, progdir, home):
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
 
+def start_in_namespace(display, progdir, home):
+    """Starts the program in a mount namespace of its own, where the port lock files go
+    to a private folder; serial device nodes can later be covered there (cover_ports)."""
+    env = display.env({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                       "XDG_RUNTIME_DIR": home})
+    script = 'if [ -d /run/lock ]; then mount -t tmpfs tmpfs /run/lock || exit 97; fi; exec "$0"'
+    return subprocess.Popen(["unshare", "-m", "--propagation", "private", "--", "sh", "-c", script,
+                             os.path.join(progdir, "vandrel")], env=env, cwd=home,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+
+def namespace_refusal():
+    """Why the program cannot get a mount namespace here, or None."""
+    if os.geteuid() != 0:
+        return "not root"
+    if not shutil.which("unshare") or not shutil.which("nsenter"):
+        return "unshare or nsenter missing"
+    res = subprocess.run(["unshare", "-m", "--propagation", "private", "--", "sh", "-c",
+                          "mount -t tmpfs tmpfs /mnt"], capture_output=True, text=True)
+    if res.returncode != 0:
+        return "mount namespace refused: " + res.stderr.strip()
+    return None
+
+
+def serial_nodes():
+    nodes = []
+    for pattern in ("/dev/ttyS*", "/dev/ttyUSB*", "/dev/ttyACM*", "/dev/ttyAMA*"):
+        for path in sorted(glob.glob(pattern)):
+            try:
+                if stat.S_ISCHR(os.stat(path).st_mode):
+                    nodes.append(path)
+            except OSError:
+                pass
+    return nodes
+
+
+def cover_ports(pid, nodes, terminal):
+    """Inside the program's namespace only, every serial device node becomes the given
+    pseudo-terminal: what the program opens then is never a real port."""
+    script = " && ".join("mount --bind %s %s" % (terminal, n) for n in nodes)
+    res = subprocess.run(["nsenter", "-t", str(pid), "-m", "--", "sh", "-c", script],
+                         capture_output=True, text=True)
+    if res.returncode != 0:
+        fail("cannot cover the serial ports in the program's namespace: " + res.stderr.strip())
+
+
+def visible_windows_of(display, pid):
+    out = display.xdo("search", "--onlyvisible", "--pid", str(pid), check=False)
+    return set(i for i in out.split() if i)
+
+
+def prefs_value(path, key):
+    with open(path, "rb") as f:
+        for line in f.read().decode("utf-8").split("\n"):
+            fields = line.split("<QuorPS>")
+            if fields[0] == key and len(fields) == 3:
+                return fields[1]
+    return None
+
+
+def sigterm_saves_the_chosen_port(display, progdir, home, artefacts):
+    """Fourth start: a port is chosen in the chooser, then SIGTERM. The program must quit
+    through its closing, which saves the preferences with that port."""
+    old = find_prefs(home, progdir)
+    if old:
+        os.remove(old)
+    refusal = namespace_refusal()
+    nodes = serial_nodes()
+    if refusal is None and not nodes:
+        refusal = "no serial device nodes on this machine"
+    if refusal:
+        print("SKIP choosing a port before SIGTERM (%s); SIGTERM alone must still save" % refusal)
+        proc = start(display, progdir, home)
+        display.wait_windows(MAIN_TITLE, 1)
+        chosen = None
+    else:
+        master, slave = os.openpty()
+        terminal = os.ttyname(slave)
+        proc = start_in_namespace(display, progdir, home)
+        (wid,) = display.wait_windows(MAIN_TITLE, 1)[:1]
+        x, y, w, h = display.geometry(wid)
+        # The chooser sits at 887,20 (130 x 20) in the 500-pixel-high content area, which
+        # is the bottom of the window, under the menu bar and the toolbar.
+        before = visible_windows_of(display, proc.pid)
+        display.xdo("mousemove", "--sync", str(x + 887 + 65), str(y + (h - 500) + 30))
+        display.xdo("click", "1")  # the press lists the machine's ports afresh
+        deadline = time.time() + 20
+        while time.time() < deadline and not (visible_windows_of(display, proc.pid) - before):
+            time.sleep(0.1)
+        if not (visible_windows_of(display, proc.pid) - before):
+            fail("the port chooser's list did not open")
+        cover_ports(proc.pid, nodes, terminal)
+        display.xdo("key", "Down", "Return")  # the first port
+        time.sleep(1.0)
+        display.screenshot(os.path.join(artefacts, "e2e-port-chosen.png"), wid)
+        chosen = [os.path.basename(n) for n in nodes]
+    time.sleep(0.5)
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        fail("the program did not end on SIGTERM")
+    output = proc.stdout.read()
+    if proc.returncode != 0:
+        fail("SIGTERM ended the program with status %d, not through its closing\n%s" % (proc.returncode, output))
+    prefs = find_prefs(home, progdir)
+    if not prefs:
+        fail("no preferences file after SIGTERM")
+    port = prefs_value(prefs, "PortDeviceName")
+    print("after SIGTERM: PortDeviceName is %r" % port)
+    if chosen is not None and port not in chosen:
+        fail("the port chosen before SIGTERM was not saved: %r, expected one of %s" % (port, chosen[:4]))
+    if chosen is not None:
+        os.close(master)
+        os.close(slave)
+
+
 def quit_program(display, proc, wid):
     display.xdo("windowfocus", "--sync", wid)
     display.xdo("key", "ctrl+q")
@@ -216,6 +338,8 @@ def main():
         if not os.path.exists(prefs):
             fail("no new preferences file after the restore run")
         print("restore question answered with Escape: backup kept, new file written")
+
+        sigterm_saves_the_chosen_port(display, progdir, home, args.artefacts)
     finally:
         display.close()
         shutil.rmtree(work, ignore_errors=True)

@@ -1,4 +1,5 @@
 // The serial link against a fake device on a pseudo-terminal.
+#include "device/LineFramer.h"
 #include "device/SerialLink.h"
 #include "fakedevice/FakeDevice.h"
 #include "log/VandrelError.h"
@@ -20,6 +21,23 @@ private:
             return e.message();
         }
         return {};
+    }
+
+    // Sends the pieces one after the other, each read before the next goes out, and
+    // returns the console lines framed from what the link decoded.
+    static QStringList LinesFromReads(FakeDevice &device, SerialLink &link, const QList<QByteArray> &pieces)
+    {
+        QStringList lines;
+        LineFramer framer([&](const QString &line) { lines << line; }, [&](const QString &json) { lines << json; });
+        QSignalSpy received(&link, &SerialLink::DataReceived);
+        for (const QByteArray &piece : pieces) {
+            const int before = received.size();
+            device.Send(piece);
+            if (!QTest::qWaitFor([&] { return received.size() > before; }, 5000))
+                return {QStringLiteral("(no read)")};
+            framer.Receive(link.ReadAll());
+        }
+        return lines;
     }
 
     static QString ReadUntil(SerialLink &link, qsizetype characters)
@@ -131,6 +149,44 @@ private slots:
         device.Send(QByteArray("(", 1)); // a lead byte followed by a non-continuation
         const QString garbage = ReadUntil(link, 7);
         QCOMPARE(garbage, QStringLiteral("x\uFFFD\uFFFDy") + QChar(0) + QStringLiteral("z\uFFFD("));
+    }
+
+    // A character cut by a read boundary comes out as the same text as in one read: a cut
+    // sequence that the next byte cannot continue is one U+FFFD, and that byte (a line
+    // feed too) counts afresh.
+    void everyReadBoundaryGivesTheLinesOfOneRead()
+    {
+        const QByteArray stream = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n"
+                                  "noise \xE2\x82\n"
+                                  "<VDM_JSON>{\"a\":1}\n"
+                                  "\x80\xBF stray \xC3\n"
+                                  "\xF0\x9F\x98\n"
+                                  "\xEF\xBB\xBF" "bom \xED\xA0\x80 \xE0\x80\n"
+                                  "\xF4\x8F\xBF\xBF\xF4\x90\n";
+        const QStringList expected{QStringLiteral("caf\u00e9 \u20ac \U0001F600"),
+                                   QStringLiteral("noise \uFFFD"),
+                                   QStringLiteral("{\"a\":1}"),
+                                   QStringLiteral("\uFFFD\uFFFD stray \uFFFD"),
+                                   QStringLiteral("\uFFFD"),
+                                   QStringLiteral("\uFEFFbom \uFFFD\uFFFD\uFFFD \uFFFD\uFFFD"),
+                                   QStringLiteral("\U0010FFFF\uFFFD\uFFFD")};
+
+        FakeDevice device;
+        SerialLink link;
+        link.SetDevice(SerialDeviceInfo{QStringLiteral("fake"), device.DevicePath()});
+        link.Open();
+        QCOMPARE(LinesFromReads(device, link, {stream}), expected);
+
+        for (qsizetype split = 1; split < stream.size(); ++split) {
+            const QStringList lines = LinesFromReads(device, link, {stream.left(split), stream.mid(split)});
+            if (lines != expected)
+                QFAIL(qPrintable(QStringLiteral("split after byte %1: %2").arg(split).arg(lines.join(u'|'))));
+        }
+
+        QList<QByteArray> bytes;
+        for (char c : stream)
+            bytes << QByteArray(1, c);
+        QCOMPARE(LinesFromReads(device, link, bytes), expected);
     }
 
     void aVanishingDeviceClosesTheLinkOnceAndALaterOpenWorks()

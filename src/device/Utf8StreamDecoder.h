@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Decodes UTF-8 that arrives in pieces cut at arbitrary points. A character
+// split between two pieces comes out whole with the second; the decoded text
+// does not depend on where the cuts fall. Invalid input becomes U+FFFD, one
+// for each maximal subpart of an ill-formed sequence (the Unicode practice):
+// a cut-off sequence followed by a byte that cannot continue it gives one
+// U+FFFD and that byte is decoded afresh, so a line feed is never swallowed.
+// A byte-order mark is an ordinary character wherever it stands.
+class Utf8StreamDecoder
+{
+public:
+    QString Decode(QByteArrayView bytes);
+    // Drops a held incomplete character.
+    void Reset() { mHeldSize = 0; }
+    // Bytes of an incomplete character waiting for the next piece (0 to 3).
+    int HeldBytes() const { return mHeldSize; }
+
+private:
+    QString DecodeWhole(QByteArrayView bytes);
+
+    char mHeld[3] = {};
+    int mHeldSize = 0;
+};
