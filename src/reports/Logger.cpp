@@ -40,11 +40,8 @@ Logger::Logger()
 Logger::~Logger()
 {
     // Never leave the trace facility pointing at a window that is gone.
-    auto &state = Trace::state();
-    if (state.LoggerWindow == this) {
-        state.LogToWindow = false;
-        state.LoggerWindow = nullptr;
-    }
+    if (Trace::LoggerWindow() == this)
+        Trace::DetachLoggerWindow();
 }
 
 void Logger::Layout()
@@ -207,9 +204,7 @@ bool Logger::_FileClose_Action()
 
 void Logger::Event_Closing()
 {
-    auto &state = Trace::state();
-    state.LogToWindow = false;
-    state.LoggerWindow = nullptr;
+    Trace::DetachLoggerWindow();
 }
 
 void Logger::closeEvent(QCloseEvent *event)
@@ -231,18 +226,17 @@ void Logger::DeleteIfClosed()
 
 void ShowLogWindow()
 {
-    auto &state = Trace::state();
-    if (state.LoggerWindow) {
-        state.LogToWindow = true;
+    if (Trace::LoggerWindow()) {
+        Trace::SetLogToWindow(true);
         return;
     }
     auto *window = new Logger;
     window->SetDeleteWhenClosed(true);
-    state.LoggerWindow = window;
+    Trace::AttachLoggerWindow(window);
     window->show();
     SetLogMask();
     const QStringList header = LogHeaderLines();
     for (const QString &line : header)
         window->MsgQueue().append(LoggerMsgRec(QString(), QString(), line));
-    state.LogToWindow = true;
+    Trace::SetLogToWindow(true);
 }

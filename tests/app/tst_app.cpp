@@ -3,7 +3,7 @@
 #include "common/FakeKeyState.h"
 #include "log/Dialogs.h"
 #include "log/LineEnding.h"
-#include "log/Trace.h"
+#include "common/TraceTesting.h"
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"
 #include "reports/Logger.h"

@@ -8,7 +8,7 @@
 
 #include "fakedevice/FakeDevice.h"
 #include "log/KeyState.h"
-#include "log/Trace.h"
+#include "common/TraceTesting.h"
 #include "log/Warnings.h"
 #include "prefs/PrefManager.h"
 #include "reports/FormSinkServer.h"
