@@ -6,6 +6,7 @@
 #include "log/QtDialogPresenter.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
+#include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 #include "reports/Logger.h"
 #include "ui/AppLogic.h"
@@ -131,7 +132,7 @@ void App::Event_Opening()
 {
     setQuitOnLastWindowClosed(true);
     InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
-    if (KeyState().IsKeyDown(2))
+    if (mPlatform.keys->IsKeyDown(2))
         ShowLogWindow();
     CheckRestoreDefaultPrefs();
     ReadPrefs();
@@ -170,7 +171,11 @@ MainWindow *App::FirstWindow() const
 
 MainWindow *App::NewMainWindow()
 {
-    MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow() : new MainWindow;
+    MainWindowServices services;
+    services.keys = mPlatform.keys;
+    services.dialogs = Dialogs();
+    services.prefs = PrefMgr;
+    MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -8,14 +8,16 @@
 class KeyStateSource;
 class ScreenAreaSource;
 class MainWindow;
+struct MainWindowServices;
 
 // What the application takes from the platform; tests hand in their own.
 struct AppPlatform
 {
     KeyStateSource *keys = nullptr;        // null: the real key state
     ScreenAreaSource *screen = nullptr;    // null: the real first display
-    // Makes each new main window; null: a plain MainWindow.
-    std::function<MainWindow *()> makeMainWindow;
+    // Makes each new main window from the services the application hands it (key state,
+    // dialogs, preferences store); null: a plain MainWindow.
+    std::function<MainWindow *(const MainWindowServices &)> makeMainWindow;
     // The program's own folder and the user's configuration folder for the preferences file;
     // empty: the real ones.
     QString programFolder;

@@ -2,6 +2,7 @@
 
 #include "device/ComboBoxPopupMenu.h"
 #include "device/LinkController.h"
+#include "log/QtDialogPresenter.h"
 #include "results/CaptureResultsController.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ConsoleView.h"
@@ -10,6 +11,7 @@
 #include "ui/MainWindowLayout.h"
 #include "ui/MenuHandlers.h"
 #include "ui/QtFileChooser.h"
+#include "ui/QtKeyState.h"
 #include "ui/SpeedsChart.h"
 #include "ui/SpeedsListbox.h"
 #include "ui/Toolbar1.h"
@@ -66,19 +68,27 @@ void SetTextColour(QWidget *w, QPalette::ColorRole role, QColor colour)
 } // namespace
 
 MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
-    : QMainWindow(parent)
+    : QMainWindow(parent), mServices(services)
 {
-    if (services.files) {
-        mFileChooser = services.files;
-    } else {
+    if (!mServices.files) {
         mOwnFileChooser = std::make_unique<QtFileChooser>(this);
-        mFileChooser = mOwnFileChooser.get();
+        mServices.files = mOwnFileChooser.get();
+    }
+    if (!mServices.ports)
+        mServices.ports = &SystemSerialPorts();
+    if (!mServices.keys) {
+        mOwnKeys = std::make_unique<QtKeyState>();
+        mServices.keys = mOwnKeys.get();
+    }
+    if (!mServices.dialogs) {
+        mOwnDialogs = std::make_unique<QtDialogPresenter>();
+        mServices.dialogs = mOwnDialogs.get();
     }
     // Talks to this window only through its interfaces, and only once the controls exist.
     mResults = std::make_unique<CaptureResultsController>(static_cast<ResultsView &>(*this),
                                                           static_cast<PageSelector &>(*this),
-                                                          static_cast<ConsoleSink &>(*this), *mFileChooser);
-    mPorts = services.ports ? services.ports : &SystemSerialPorts();
+                                                          static_cast<ConsoleSink &>(*this),
+                                                          *mServices.files, *mServices.dialogs);
 
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
@@ -179,7 +189,7 @@ void MainWindow::_CreateControls0()
     mDevicesMenu = new ComboBoxPopupMenu(mDevicesPopup);
     mDevice = std::make_unique<LinkController>(LinkController::Window{
         static_cast<ConsoleSink &>(*this), *mResults, static_cast<PageSelector &>(*this), mDTRLamp,
-        mRTSLamp, *mDevicesMenu, *mPorts});
+        mRTSLamp, *mDevicesMenu, *mServices.ports, *mServices.keys, *mServices.dialogs, mServices.prefs});
     mDevice->LinkStatusTimer().setObjectName(QStringLiteral("LinkStatusTimer"));
     mDevice->ReconnectDelay().setObjectName(QStringLiteral("ReconnectDelay"));
 

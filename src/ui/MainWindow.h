@@ -1,10 +1,7 @@
 #pragma once
 
-#include "device/LampStatus.h"
-#include "log/ConsoleSink.h"
-#include "results/PageSelector.h"
+#include "log/WindowInterfaces.h"
 #include "results/ResultSpeedTable.h"
-#include "results/ResultsView.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -17,10 +14,12 @@ class AnchorLayout;
 class CaptureResultsController;
 class ComboBoxPopupMenu;
 class CommandManager;
+class DialogPresenter;
+class KeyStateSource;
+class PrefManagerClass;
 class LinkController;
 class SerialPortEnumerator;
 class ConsoleView;
-class FileChooser;
 class JewelClass;
 class QAction;
 class SpeedsChart;
@@ -41,6 +40,9 @@ struct MainWindowServices
 {
     FileChooser *files = nullptr;           // null: the platform's save dialog
     SerialPortEnumerator *ports = nullptr;  // null: the machine's serial ports
+    KeyStateSource *keys = nullptr;         // null: the real key state
+    DialogPresenter *dialogs = nullptr;     // null: the platform's message dialogs
+    std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
 };
 
 // The console window: drives one device over one serial link. Every instance has its own
@@ -211,8 +213,9 @@ private:
     void Note(const char *method) { ++mHandlerCalls[QString::fromLatin1(method)]; }
 
     std::unique_ptr<FileChooser> mOwnFileChooser;
-    FileChooser *mFileChooser = nullptr;
-    SerialPortEnumerator *mPorts = nullptr;
+    std::unique_ptr<KeyStateSource> mOwnKeys;
+    std::unique_ptr<DialogPresenter> mOwnDialogs;
+    MainWindowServices mServices;
     std::unique_ptr<CaptureResultsController> mResults;
 
     // A link lamp as the link sees it.

@@ -33,7 +33,9 @@ private slots:
         FakePageSelector pages;
         FakeLamp dtr, rts;
         FakePortList ports;
-        LinkController controller({console, datasets, pages, dtr, rts, menu, ports});
+        TestKeyState keys;
+        FakeLinkDialogs dialogs;
+        LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, PrefMgr});
         int presses = 0;
         menu.MouseDown = [&](int x, int y) {
             ++presses;

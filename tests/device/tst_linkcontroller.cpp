@@ -1,12 +1,12 @@
 // A window's device side end to end: chooser, connect, commands arriving at a
 // fake device, lines and datasets coming back, restart, a vanishing device.
-#include "common/FakeKeyState.h"
 #include "common/FakeLinkWindow.h"
 #include "fakedevice/FakeDevice.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,14 +141,14 @@ private slots:
     void withoutAPreferencesStoreNoPortIsSaved()
     {
         FakeDevice device;
-        FakeLinkWindow w;
+        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("FakePort")));
+        FakeLinkWindow w(nullptr);
         w.ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
-        const auto store = std::exchange(PrefMgr, nullptr);
         w.controller.DevicesPopup().Event_Opening();
         QCOMPARE(w.popup.SelectedRowIndex(), 0);
+        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QString()));
         w.popup.SetSelectedRowIndex(1);
         w.controller.DevicesPopup_SelectionChanged();
-        PrefMgr = store;
         QCOMPARE(w.console.status, QStringList{kOpen});
         QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QString());
     }
@@ -191,6 +191,35 @@ private slots:
         QVERIFY(other.controller.Link().IsOpen());
     }
 
+    void usesItsOwnKeysDialogsAndStore()
+    {
+        // What the program has installed for itself does not reach a window's link.
+        FakeKeyState programKeys;
+        programKeys.shift = programKeys.alt = true;
+        FakeLinkDialogs programDialogs;
+        SetDialogPresenter(&programDialogs);
+        const auto uninstall = qScopeGuard([] { SetDialogPresenter(nullptr); });
+        auto store = std::make_shared<PrefManagerClass>(QStringLiteral("Vandrel Preferences"), mPrefsDir.path(),
+                                                        QString());
+        store->RegisterItem(QStringLiteral("PortDeviceName"), PrefValueKind::Text);
+        FakeDevice device;
+        FakeLinkWindow w(store);
+
+        ConnectTo(w, {&device});
+        QCOMPARE(store->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FAKE0"));
+        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QString());
+        w.controller.PBPagePulseRoller_Pressed();
+        w.controller.PBRestart_Pressed();
+        QTRY_COMPARE(device.Received(), QByteArray("<VDM6|2|1|0><VDM4|4|0>"));
+        w.controller.PBAddWiFiNetwork_Pressed(QString(), QString());
+        QCOMPARE(w.dialogs.boxes.size(), 1);
+
+        w.keys.shift = true;
+        w.controller.PBRestart_Pressed();
+        QCOMPARE(w.dialogs.questions.size(), 1);
+        QVERIFY(programDialogs.questions.isEmpty() && programDialogs.boxes.isEmpty());
+    }
+
     void actionsSendTheirLines_data()
     {
         QTest::addColumn<QString>("action");
@@ -215,10 +244,9 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, alt);
         QFETCH(QByteArray, sent);
-        FakeKeyState keys;
-        keys.alt = alt;
         FakeDevice device;
         FakeLinkWindow w;
+        w.keys.alt = alt;
         ConnectTo(w, {&device});
         LinkController &c = w.controller;
         const QHash<QString, std::function<void()>> actions{
@@ -281,16 +309,14 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(QByteArray, sent);
-        FakeKeyState keys;
-        keys.shift = true;
-        FakeLinkDialogs dialogs;
-        dialogs.answer = answer;
         FakeDevice device;
         FakeLinkWindow w;
+        w.keys.shift = true;
+        w.dialogs.answer = answer;
         ConnectTo(w, {&device});
         w.controller.PBRestart_Pressed();
-        QCOMPARE(dialogs.questions.size(), 1);
-        const MsgDialogRequest &q = dialogs.questions[0];
+        QCOMPARE(w.dialogs.questions.size(), 1);
+        const MsgDialogRequest &q = w.dialogs.questions[0];
         QCOMPARE(q.message, QStringLiteral("Restore Default settings?"));
         QCOMPARE(q.explanation,
                  QStringLiteral("Warning! This will delete all your WiFi networks and any customized settings."));
@@ -328,18 +354,17 @@ private slots:
         QFETCH(QString, ssid);
         QFETCH(QString, password);
         QFETCH(QByteArray, sent);
-        FakeLinkDialogs dialogs;
         FakeDevice device;
         FakeLinkWindow w;
         ConnectTo(w, {&device});
         w.controller.PBAddWiFiNetwork_Pressed(ssid, password);
         if (sent.isEmpty()) {
-            QCOMPARE(dialogs.boxes, QStringList{QStringLiteral("Insufficient info to add WiFi network")});
+            QCOMPARE(w.dialogs.boxes, QStringList{QStringLiteral("Insufficient info to add WiFi network")});
             QVERIFY(w.pages.selected.isEmpty());
             QTest::qWait(50);
             QCOMPARE(device.Received(), QByteArray());
         } else {
-            QVERIFY(dialogs.boxes.isEmpty());
+            QVERIFY(w.dialogs.boxes.isEmpty());
             QCOMPARE(w.pages.selected, QList<int>{0});
             QTRY_COMPARE(device.Received(), sent);
         }

@@ -243,6 +243,7 @@ void TestWindowBehaviour::saveToCsv()
     FakeResultsDialogs dialogs(log);
     MainWindowServices services = WindowTestServices();
     services.files = &files;
+    services.dialogs = &dialogs;
     MainWindow w(services);
 
     // Before any capture: no dialog.
@@ -265,7 +266,7 @@ void TestWindowBehaviour::saveToCsv()
                  + "1, 0, 0, 0, 0, 0, 0" + eol + "2, 1000, 1000, 5, 0, 5, 0" + eol
                  + "1, 3000, 2000, 7, 10000, 6, 5000" + eol + "2, 4000, 1000, 7.5, 5000, 6.5, 5000" + eol);
 
-    // A file that cannot be made: the message box, through the one dialog helper.
+    // A file that cannot be made: the message box, through the window's dialogs.
     files.answer = dir.filePath(QStringLiteral("no/such/folder/out.csv"));
     w.PBSaveAsCSV()->click();
     QCOMPARE(dialogs.messages, QStringList{"Unable to Overwrite or Create a new CSV file"});

@@ -18,25 +18,6 @@
 
 namespace {
 
-// Answers every question with a set result and records the message boxes.
-class WindowTestDialogs final : public DialogPresenter
-{
-public:
-    WindowTestDialogs() : mPrevious(Dialogs()) { SetDialogPresenter(this); }
-    ~WindowTestDialogs() override { SetDialogPresenter(mPrevious); }
-    int ShowMsgDialog(const MsgDialogRequest &request) override
-    {
-        questions << request.message;
-        return answer;
-    }
-    void ShowMessageBox(const QString &text) override { boxes << text; }
-    int answer = 1;
-    QStringList questions, boxes;
-
-private:
-    DialogPresenter *mPrevious;
-};
-
 void SetSavedPort(const QString &name)
 {
     PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(name));
@@ -55,11 +36,13 @@ struct Connected
     Connected()
     {
         ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
-        window = std::make_unique<MainWindow>(WindowTestServices(&ports));
+        window = std::make_unique<MainWindow>(WindowTestServices(&ports, &keys, &dialogs));
         ChooseRow(*window, 1);
     }
     FakeDevice device;
     WindowTestPorts ports;
+    TestKeyState keys;
+    WindowTestDialogs dialogs;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -166,8 +149,8 @@ void TestWindowLink::altAndShiftChangeWhatIsSent()
 {
     Connected c;
     MainWindow &w = *c.window;
-    FakeKeyState keys;
-    WindowTestDialogs dialogs;
+    TestKeyState &keys = c.keys;
+    WindowTestDialogs &dialogs = c.dialogs;
     keys.alt = true;
     w.PBPagePulseRoller()->click();
     w.PBPageStatus()->click();
@@ -201,7 +184,7 @@ void TestWindowLink::addWiFiNetwork()
 {
     Connected c;
     MainWindow &w = *c.window;
-    WindowTestDialogs dialogs;
+    WindowTestDialogs &dialogs = c.dialogs;
     w.PanelPages()->setCurrentIndex(2);
 
     w.tfSSID()->setText(QStringLiteral("Home"));
