@@ -20,9 +20,9 @@ class PrefManagerClass;
 // control events here and supplies its console, dataset receiver, page panel,
 // lamps and the chooser's rows, with the key state, dialogs and preferences
 // store it uses.
-// No Q_OBJECT: it declares no signals or slots of its own.
 class LinkController : public QObject
 {
+    Q_OBJECT
 public:
     struct Window
     {

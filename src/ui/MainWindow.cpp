@@ -38,6 +38,7 @@ namespace {
 // The content area: sized for the layout's design size.
 class ContentWidget final : public QWidget
 {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return ML::kContentSize; }
@@ -210,10 +211,12 @@ void MainWindow::_CreateControls0()
         mDevicesPopup->setFont(font);
     }
     Place(mDevicesPopup, "DevicesPopup");
-    mDevicesMenu->MouseDown = [this](int x, int y) { return mDevice->DevicesPopup().Event_MouseDown(x, y); };
+    connect(mDevicesMenu, &ComboBoxPopupMenu::MouseDown, this, [this](int x, int y, bool *keepClosed) {
+        *keepClosed = mDevice->DevicesPopup().Event_MouseDown(x, y);
+    });
     // Only a row the user picks counts as a selection change.
-    mBindings.append(QStringLiteral("DevicesPopup.SelectionChanged -> DevicesPopup_SelectionChanged"));
-    mDevicesMenu->SelectionChanged = [this] { DevicesPopup_SelectionChanged(); };
+    Bind(mDevicesMenu, &ComboBoxPopupMenu::SelectionChanged, "DevicesPopup", "SelectionChanged",
+         "DevicesPopup_SelectionChanged", [this] { DevicesPopup_SelectionChanged(); });
 
     // 4. PBDisconnect
     mPBDisconnect = new QPushButton;
@@ -763,3 +766,5 @@ bool MainWindow::_FileClose_Action()
     close();
     return true;
 }
+
+#include "MainWindow.moc"

@@ -45,6 +45,7 @@ public:
 // An object whose events fail the way a handler's code can.
 class Thrower : public QObject
 {
+    Q_OBJECT
 public:
     bool event(QEvent *e) override
     {

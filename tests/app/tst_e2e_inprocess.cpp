@@ -79,6 +79,7 @@ public:
 // recorded and dismissed so that a failure shows as a failed check, not a hang.
 class BoxAnswerer : public QObject
 {
+    Q_OBJECT
 public:
     BoxAnswerer()
     {

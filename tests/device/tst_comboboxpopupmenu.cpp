@@ -5,6 +5,7 @@
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,11 +38,12 @@ private slots:
         FakeLinkDialogs dialogs;
         LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, PrefMgr});
         int presses = 0;
-        menu.MouseDown = [&](int x, int y) {
+        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [&](int x, int y, bool *keepClosed) {
             ++presses;
-            return controller.DevicesPopup().Event_MouseDown(x, y);
-        };
-        menu.SelectionChanged = [&] { controller.DevicesPopup_SelectionChanged(); };
+            *keepClosed = controller.DevicesPopup().Event_MouseDown(x, y);
+        });
+        QObject::connect(&menu, &ComboBoxPopupMenu::SelectionChanged,
+                         [&] { controller.DevicesPopup_SelectionChanged(); });
 
         ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
         PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("fakeport")));
@@ -56,6 +58,7 @@ private slots:
         combo.show();
         QTest::mousePress(&combo, Qt::LeftButton);
         QCOMPARE(presses, 1);
+        QVERIFY(combo.view()->isVisible());
         QCOMPARE(combo.count(), 3);
         QCOMPARE(combo.currentIndex(), -1);
         QVERIFY(!controller.DevicesPopup().SelectedDevice());
@@ -71,6 +74,12 @@ private slots:
         combo.setCurrentIndex(0);
         emit combo.activated(0);
         QCOMPARE(console.status.size(), 1);
+
+        // A receiver can keep the list from opening.
+        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [](int, int, bool *keepClosed) { *keepClosed = true; });
+        QTest::mousePress(&combo, Qt::LeftButton);
+        QCOMPARE(presses, 2);
+        QVERIFY(!combo.view()->isVisible());
     }
 };
 

@@ -16,6 +16,7 @@ namespace {
 // reported and the program goes on.
 class ReportingApp : public QCoreApplication
 {
+    Q_OBJECT
 public:
     using QCoreApplication::QCoreApplication;
     bool notify(QObject *receiver, QEvent *event) override
