@@ -2,6 +2,7 @@
 
 #include "device/PortPreference.h"
 #include "log/Dialogs.h"
+#include "log/HandlerGuard.h"
 #include "log/KeyState.h"
 #include "log/VandrelError.h"
 #include "log/WindowInterfaces.h"
@@ -24,16 +25,16 @@ LinkController::LinkController(const Window &window, QObject *parent)
     mLink.SetDTR(false);
     mLink.SetRTS(false);
 
-    connect(&mLink, &SerialLink::DataReceived, this, &LinkController::CommandMgr_DataReceived);
-    connect(&mLink, &SerialLink::LinkLost, this, &LinkController::LinkLost);
+    connect(&mLink, &SerialLink::DataReceived, this, Guard([this] { CommandMgr_DataReceived(); }));
+    connect(&mLink, &SerialLink::LinkLost, this, Guard([this] { LinkLost(); }));
 
     mLinkStatusTimer.setInterval(200);
-    connect(&mLinkStatusTimer, &QTimer::timeout, this, &LinkController::UpdateLinkStatus);
+    connect(&mLinkStatusTimer, &QTimer::timeout, this, Guard([this] { UpdateLinkStatus(); }));
     mLinkStatusTimer.start();
 
     mReconnectDelay.setInterval(1000);
     mReconnectDelay.setSingleShot(true);
-    connect(&mReconnectDelay, &QTimer::timeout, this, &LinkController::Connect);
+    connect(&mReconnectDelay, &QTimer::timeout, this, Guard([this] { Connect(); }));
 }
 
 LinkController::~LinkController() = default;

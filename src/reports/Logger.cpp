@@ -1,5 +1,6 @@
 #include "reports/Logger.h"
 
+#include "log/HandlerGuard.h"
 #include "reports/ProblemReport.h"
 #include "reports/PostFormSocket.h"
 #include "reports/SendProgressDialog.h"
@@ -100,17 +101,17 @@ void Logger::_CreateControls0()
     ListBox1_Opening();
 
     mPBCLose = new QPushButton(QStringLiteral("Close"), this);
-    connect(mPBCLose, &QPushButton::clicked, this, &Logger::PBCLose_Pressed);
+    connect(mPBCLose, &QPushButton::clicked, this, Guard([this] { PBCLose_Pressed(); }));
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, mPBCLose, &QPushButton::click);
 
     mPBSend = new QPushButton(QStringLiteral("Send to Merrivane"), this);
-    connect(mPBSend, &QPushButton::clicked, this, &Logger::PBSend_Pressed);
+    connect(mPBSend, &QPushButton::clicked, this, Guard([this] { PBSend_Pressed(); }));
 
     mTimer1 = new QTimer(this);
     mTimer1->setInterval(500);
     mTimer1->setSingleShot(false);
-    connect(mTimer1, &QTimer::timeout, this, &Logger::Timer1_Action);
+    connect(mTimer1, &QTimer::timeout, this, Guard([this] { Timer1_Action(); }));
     mTimer1->start();
 
     setTabOrder(mListBox1, mPBCLose);

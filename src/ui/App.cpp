@@ -78,15 +78,9 @@ App::App(int &argc, char **argv, AppPlatform platform)
     MenuHandlers::Bind(this, QStringLiteral("FileNewWindow"), [this] { return _FileNewWindow_Action(); });
     MenuHandlers::Bind(this, QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
 
-    connect(this, &QCoreApplication::aboutToQuit, this, [this] {
-        try {
-            Event_Closing();
-        } catch (...) {
-            ReportException(std::current_exception());
-        }
-    });
+    connect(this, &QCoreApplication::aboutToQuit, this, Guard([this] { Event_Closing(); }));
     // The opening event comes once the event loop runs.
-    QTimer::singleShot(0, this, &App::Event_Opening);
+    QTimer::singleShot(0, this, Guard([this] { Event_Opening(); }));
 }
 
 App::~App()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log/HandlerGuard.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <functional>
@@ -24,15 +26,17 @@ struct AppPlatform
     QString userPrefsFolder;
 };
 
-class App : public QApplication
+class App : public QApplication, public UnhandledExceptionReport
 {
     Q_OBJECT
 public:
     App(int &argc, char **argv, AppPlatform platform = {});
     ~App() override;
 
-    // Every exception that escapes an event handler, slot or timer ends here.
+    // Every exception that escapes an event handler ends here.
     bool notify(QObject *receiver, QEvent *event) override;
+    // Guarded handlers (log/HandlerGuard.h) hand what they caught here; notify too.
+    void ReportException(std::exception_ptr error) override;
 
     void Event_Opening();
     void Event_Closing();
@@ -45,7 +49,6 @@ public:
 
 private:
     MainWindow *NewMainWindow();
-    void ReportException(std::exception_ptr error);
 
     AppPlatform mPlatform;
     std::unique_ptr<KeyStateSource> mOwnKeys;

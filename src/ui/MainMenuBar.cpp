@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QWindow>
 
+#include "log/HandlerGuard.h"
 #include "ui/MenuHandlers.h"
 
 namespace {
@@ -104,7 +105,7 @@ QAction *MainMenuBar::AddItem(const QString &menu, const QString &name, const QS
     a->setObjectName(name);
     a->setShortcut(QKeySequence(shortcut));
     a->setVisible(true);
-    connect(a, &QAction::triggered, this, [name] { MenuHandlers::Dispatch(name); });
+    connect(a, &QAction::triggered, this, Guard([name] { MenuHandlers::Dispatch(name); }));
     m->addAction(a);
     mEntries.insert(name.toLower(), a);
     mItems.append(a);

@@ -2,6 +2,7 @@
 
 #include "device/ComboBoxPopupMenu.h"
 #include "device/LinkController.h"
+#include "log/HandlerGuard.h"
 #include "log/QtDialogPresenter.h"
 #include "results/CaptureResultsController.h"
 #include "ui/AnchorLayout.h"
@@ -99,7 +100,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     Layout();
     CreateControls();
     AddMenuHandlers();
-    connect(mAnchors, &AnchorLayout::Resized, this, &MainWindow::Event_Resized);
+    connect(mAnchors, &AnchorLayout::Resized, this, Guard([this] { Event_Resized(); }));
 
     // The window is built at its design size; the chrome around the content adds to it.
     resize(sizeHint());
@@ -177,7 +178,7 @@ void MainWindow::Bind(Sender *sender, Signal signal, const char *control, const 
 {
     mBindings.append(QStringLiteral("%1.%2 -> %3")
                          .arg(QLatin1String(control), QLatin1String(event), QLatin1String(method)));
-    connect(sender, signal, this, handler);
+    connect(sender, signal, this, Guard(std::move(handler)));
 }
 
 void MainWindow::_CreateControls0()
@@ -211,9 +212,9 @@ void MainWindow::_CreateControls0()
         mDevicesPopup->setFont(font);
     }
     Place(mDevicesPopup, "DevicesPopup");
-    connect(mDevicesMenu, &ComboBoxPopupMenu::MouseDown, this, [this](int x, int y, bool *keepClosed) {
+    connect(mDevicesMenu, &ComboBoxPopupMenu::MouseDown, this, Guard([this](int x, int y, bool *keepClosed) {
         *keepClosed = mDevice->DevicesPopup().Event_MouseDown(x, y);
-    });
+    }));
     // Only a row the user picks counts as a selection change.
     Bind(mDevicesMenu, &ComboBoxPopupMenu::SelectionChanged, "DevicesPopup", "SelectionChanged",
          "DevicesPopup_SelectionChanged", [this] { DevicesPopup_SelectionChanged(); });

@@ -2,6 +2,7 @@
 // fake device, lines and datasets coming back, restart, a vanishing device.
 #include "common/FakeLinkWindow.h"
 #include "fakedevice/FakeDevice.h"
+#include "log/HandlerGuard.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 
@@ -12,23 +13,35 @@
 #include <QTest>
 
 namespace {
-// Like the application object: an error that escapes an event handler is
-// reported and the program goes on.
-class ReportingApp : public QCoreApplication
+// Like the application object: an error that escapes a handler is reported
+// and the program goes on. Whatever unwinds as far as notify is noted apart.
+class ReportingApp : public QCoreApplication, public UnhandledExceptionReport
 {
     Q_OBJECT
 public:
     using QCoreApplication::QCoreApplication;
+    void ReportException(std::exception_ptr error) override { reported << Text(error); }
     bool notify(QObject *receiver, QEvent *event) override
     {
         try {
             return QCoreApplication::notify(receiver, event);
-        } catch (const VandrelError &e) {
-            reported << QString::number(e.number()) + QStringLiteral("  ") + e.message();
+        } catch (...) {
+            reachedNotify << Text(std::current_exception());
         }
         return false;
     }
+    static QString Text(std::exception_ptr error)
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const VandrelError &e) {
+            return QString::number(e.number()) + QStringLiteral("  ") + e.message();
+        } catch (...) {
+            return QStringLiteral("other");
+        }
+    }
     static inline QStringList reported;
+    static inline QStringList reachedNotify;
 };
 
 const QString kOpen = QStringLiteral("The serial connection is open.");
@@ -66,6 +79,7 @@ private slots:
     {
         PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QString()));
         ReportingApp::reported.clear();
+        ReportingApp::reachedNotify.clear();
     }
 
     void chooserListsPortsAndSelectsTheSavedOne()
@@ -414,6 +428,7 @@ private slots:
         QCOMPARE(w.console.lines, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
         QCOMPARE(w.datasets.texts, (QStringList{QStringLiteral("bad one"), QStringLiteral("{\"ok\":1}")}));
         QCOMPARE(ReportingApp::reported, QStringList{QStringLiteral("7  Cannot decode bad one")});
+        QVERIFY(ReportingApp::reachedNotify.isEmpty());
         device.Send("rd\n");
         QTRY_COMPARE(w.console.lines.last(), QStringLiteral("third"));
         QVERIFY(w.controller.Link().IsOpen());
