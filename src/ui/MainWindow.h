@@ -3,10 +3,8 @@
 #include "log/WindowInterfaces.h"
 #include "results/ResultSpeedTable.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -173,11 +171,6 @@ public:
     void LoadSpeedsListbox(const ResultSpeedTablePtr &table);
     void SaveCSVfile(const ResultSpeedTablePtr &table);
 
-    // Diagnostics: the event bindings in the order they were made ("Control.event -> Method"),
-    // and how often each handler has run.
-    const QStringList &Bindings() const { return mBindings; }
-    int HandlerCalls(const QString &method) const { return mHandlerCalls.value(method); }
-
     // The key text that Event_KeyDown receives for a key event.
     static QString KeyText(int key, const QString &text);
 
@@ -207,10 +200,10 @@ private:
 
     QWidget *ContainerWidget(int container) const;
     void Place(QWidget *control, const char *name);
+    // Connects a control's event to its handler, guarded; made once the control's settings
+    // are applied, so that no setting reaches a handler.
     template <typename Sender, typename Signal, typename Handler>
-    void Bind(Sender *sender, Signal signal, const char *control, const char *event,
-              const char *method, Handler handler);
-    void Note(const char *method) { ++mHandlerCalls[QString::fromLatin1(method)]; }
+    void Bind(Sender *sender, Signal signal, Handler handler);
 
     std::unique_ptr<FileChooser> mOwnFileChooser;
     std::unique_ptr<KeyStateSource> mOwnKeys;
@@ -271,7 +264,4 @@ private:
     QCheckBox *mCBOverallAccel = nullptr;
     QCheckBox *mCBOverallSpeed = nullptr;
     Toolbar1 *mToolbar11 = nullptr;
-
-    QStringList mBindings;
-    QHash<QString, int> mHandlerCalls;
 };

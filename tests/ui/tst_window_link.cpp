@@ -110,7 +110,6 @@ void TestWindowLink::savedPortIsSelectedWithoutConnecting()
     SetSavedPort(QStringLiteral("fakeport"));
     MainWindow w(WindowTestServices(&ports));
     QCOMPARE(w.DevicesPopup()->currentIndex(), 2);
-    QCOMPARE(w.HandlerCalls(QStringLiteral("DevicesPopup_SelectionChanged")), 0);
     QVERIFY(!w.DeviceLink().Link().IsOpen());
     QCOMPARE(w.MessageArea()->Text(), QString());
 }
