@@ -341,12 +341,11 @@ private slots:
         QCOMPARE(q.alternateCaption, QString());
         QCOMPARE(q.defaultButton, 1);
         QVERIFY(!q.parent);
+        // No reconnect is armed; a line sent after the answer arrives after whatever it sent.
         QVERIFY(!w.controller.ReconnectDelay().isActive());
-        if (!sent.isEmpty())
-            QTRY_COMPARE(device.Received(), sent);
-        QTest::qWait(1300);
-        QCOMPARE(device.Received(), sent);
-        QCOMPARE(w.console.status.size(), 1); // no reconnect
+        w.controller.PBSaveScreen_Pressed();
+        QTRY_COMPARE(device.Received(), sent + "<VDM4|7|0>");
+        QCOMPARE(w.console.status.size(), 1);
     }
 
     void addWiFiNetwork_data()
@@ -376,8 +375,8 @@ private slots:
         if (sent.isEmpty()) {
             QCOMPARE(w.dialogs.boxes, QStringList{QStringLiteral("Insufficient info to add WiFi network")});
             QVERIFY(w.pages.selected.isEmpty());
-            QTest::qWait(50);
-            QCOMPARE(device.Received(), QByteArray());
+            w.controller.PBSaveScreen_Pressed();
+            QTRY_COMPARE(device.Received(), QByteArray("<VDM4|7|0>"));
         } else {
             QVERIFY(w.dialogs.boxes.isEmpty());
             QCOMPARE(w.pages.selected, QList<int>{0});
@@ -472,8 +471,6 @@ private slots:
         device.Vanish();
         QTRY_COMPARE(w.console.status.last(), QStringLiteral("Serial connection error."));
         QVERIFY(!w.controller.Link().IsOpen());
-        QTest::qWait(300);
-        QCOMPARE(w.console.status.count(QStringLiteral("Serial connection error.")), 1);
         w.controller.PBDoOTA_Pressed(); // a closed link takes the line and drops it
 
         w.controller.Connect();
@@ -486,6 +483,8 @@ private slots:
         QTRY_COMPARE(w.console.lines, QStringList{QStringLiteral("half a line")});
         w.controller.PBSaveScreen_Pressed();
         QTRY_COMPARE(device.Received(), QByteArray("<VDM4|7|0>"));
+        // The lost link was reported once, however often the failing port complained.
+        QCOMPARE(w.console.status.count(QStringLiteral("Serial connection error.")), 1);
     }
 
     void twoWindowsNeverMixTheirLines()
@@ -494,10 +493,12 @@ private slots:
         FakeLinkWindow a, b;
         ConnectTo(a, {&deviceA});
         ConnectTo(b, {&deviceB});
+        // Each line arrives in two reads, the first of them while the other window is mid-line.
         for (int i = 0; i < 50; ++i) {
             deviceA.Send("A" + QByteArray::number(i));
             deviceB.Send("B" + QByteArray::number(i));
-            QTest::qWait(1);
+            QTRY_COMPARE(a.controller.ReceiveBuffer(), QStringLiteral("A%1").arg(i));
+            QTRY_COMPARE(b.controller.ReceiveBuffer(), QStringLiteral("B%1").arg(i));
             deviceA.Send("a\n");
             deviceB.Send("b\n");
         }

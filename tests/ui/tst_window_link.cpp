@@ -207,7 +207,7 @@ void TestWindowLink::deviceLinesReachTheConsole()
     MainWindow &w = *c.window;
     w.MessageArea()->Clear();
     c.device.Send("abc");
-    QTest::qWait(100);
+    QTRY_COMPARE(w.DeviceLink().ReceiveBuffer(), QStringLiteral("abc"));
     QCOMPARE(w.MessageArea()->Text(), QString());
     c.device.Send("def\n\nnext line\r\n");
     QTRY_COMPARE(w.MessageArea()->Text(), QStringLiteral("abcdef\n\nnext line\n"));
@@ -239,10 +239,11 @@ void TestWindowLink::twoWindowsKeepTheirOwnLines()
     QTRY_COMPARE(a.window->MessageArea()->Text(), QStringLiteral("from a, end\n"));
     QTRY_COMPARE(b.window->MessageArea()->Text(), QStringLiteral("from b, end\n"));
 
+    // A line of b's own comes after anything of a's that went astray.
     a.window->PBSaveScreen()->click();
-    QTRY_COMPARE(a.device.CommandLines().size(), 1);
-    QTest::qWait(50);
-    QVERIFY(b.device.CommandLines().isEmpty());
+    b.window->PBDoOTA()->click();
+    QTRY_COMPARE(a.device.CommandLines(), Lines({"<VDM4|7|0>"}));
+    QTRY_COMPARE(b.device.CommandLines(), Lines({"<VDM4|6|0>"}));
 }
 
 void TestWindowLink::restartReconnectsASecondLater()
