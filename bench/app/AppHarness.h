@@ -201,10 +201,13 @@ struct Program
 {
     Program(int &argc, char **argv)
     {
-        services.ports = &ports;
         platform.programFolder = folder.path();
         platform.userPrefsFolder = folder.path();
-        platform.makeMainWindow = [this] { return new MainWindow(services); };
+        platform.makeMainWindow = [this](const MainWindowServices &given) {
+            MainWindowServices services = given;
+            services.ports = &ports;
+            return new MainWindow(services);
+        };
         app = std::make_unique<App>(argc, argv, platform);
         device = std::make_unique<DeviceThread>();
         ports.devices = {{QStringLiteral("FakePort"), device->Path()}};
@@ -241,7 +244,6 @@ struct Program
 
     QTemporaryDir folder;
     OnePort ports;
-    MainWindowServices services;
     AppPlatform platform;
     std::unique_ptr<App> app;
     std::unique_ptr<DeviceThread> device;

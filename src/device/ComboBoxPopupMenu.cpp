@@ -7,17 +7,16 @@
 ComboBoxPopupMenu::ComboBoxPopupMenu(QComboBox *combo) : QObject(combo), mCombo(combo)
 {
     mCombo->installEventFilter(this);
-    connect(mCombo, &QComboBox::activated, this, [this] {
-        if (SelectionChanged)
-            SelectionChanged();
-    });
+    connect(mCombo, &QComboBox::activated, this, &ComboBoxPopupMenu::SelectionChanged);
 }
 
 bool ComboBoxPopupMenu::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mCombo && event->type() == QEvent::MouseButtonPress && MouseDown) {
+    if (watched == mCombo && event->type() == QEvent::MouseButtonPress) {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-        return MouseDown(at.x(), at.y());
+        bool keepClosed = false;
+        emit MouseDown(at.x(), at.y(), &keepClosed);
+        return keepClosed;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -4,21 +4,16 @@
 
 #include <QObject>
 
-#include <functional>
-
 class QComboBox;
 
 // PopupMenu rows on a QComboBox, for the port chooser. Mouse presses reach
-// MouseDown before the list opens (return true to keep it closed); a row the
-// user picks, with mouse or keyboard, reaches SelectionChanged. Selecting a
-// row from code reports nothing.
+// MouseDown before the list opens; a row the user picks, with mouse or
+// keyboard, reaches SelectionChanged. Selecting a row from code reports nothing.
 class ComboBoxPopupMenu : public QObject, public PopupMenu
 {
+    Q_OBJECT
 public:
     explicit ComboBoxPopupMenu(QComboBox *combo);
-
-    std::function<bool(int x, int y)> MouseDown;
-    std::function<void()> SelectionChanged;
 
     void RemoveAllRows() override;
     void AddRow(const QString &text) override;
@@ -29,6 +24,11 @@ public:
     std::optional<SerialDeviceInfo> RowTag(int row) const override;
     int SelectedRowIndex() const override;
     void SetSelectedRowIndex(int row) override;
+
+signals:
+    // A receiver sets *keepClosed to keep the list from opening; it starts false.
+    void MouseDown(int x, int y, bool *keepClosed);
+    void SelectionChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

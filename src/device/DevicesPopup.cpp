@@ -34,8 +34,9 @@ void PopupMenuRows::SetSelectedRowIndex(int row)
     mSelected = row >= 0 && row < mRows.size() ? row : -1;
 }
 
-DevicesPopupClass::DevicesPopupClass(PopupMenu &menu, SerialPortEnumerator &ports)
-    : mMenu(menu), mPorts(ports)
+DevicesPopupClass::DevicesPopupClass(PopupMenu &menu, SerialPortEnumerator &ports,
+                                     PrefManagerClass *prefs)
+    : mMenu(menu), mPorts(ports), mPrefs(prefs)
 {
 }
 
@@ -54,7 +55,7 @@ void DevicesPopupClass::Event_Opening()
 {
     LoadDevicesList();
     mMenu.SetSelectedRowIndex(0);
-    const QString name = SavedPortDeviceName();
+    const QString name = SavedPortDeviceName(mPrefs);
     if (name.isEmpty())
         return;
     for (int row = 0; row < mMenu.RowCount(); ++row) {

@@ -1,30 +1,14 @@
 #pragma once
 
 #include "device/SerialPorts.h"
+#include "log/WindowInterfaces.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// The drop-down list a port chooser is built on: rows with a text and a tag,
-// and a selected row (-1: none). The window implements it on its widget.
-class PopupMenu
-{
-public:
-    virtual ~PopupMenu() = default;
-    virtual void RemoveAllRows() = 0;
-    virtual void AddRow(const QString &text) = 0;
-    // The index of the row added last.
-    virtual int LastAddedIndex() const = 0;
-    virtual int RowCount() const = 0;
-    virtual QString RowText(int row) const = 0;
-    virtual void SetRowTag(int row, const std::optional<SerialDeviceInfo> &tag) = 0;
-    virtual std::optional<SerialDeviceInfo> RowTag(int row) const = 0;
-    virtual int SelectedRowIndex() const = 0;
-    // Must not report a selection change: only a user's choice connects.
-    virtual void SetSelectedRowIndex(int row) = 0;
-};
+class PrefManagerClass;
 
 // A PopupMenu kept in memory.
 class PopupMenuRows : public PopupMenu
@@ -57,7 +41,8 @@ class DevicesPopupClass
 public:
     static QString TitleRowText() { return QStringLiteral("Select Device Port"); }
 
-    DevicesPopupClass(PopupMenu &menu, SerialPortEnumerator &ports);
+    // prefs: the store holding "PortDeviceName"; null: none.
+    DevicesPopupClass(PopupMenu &menu, SerialPortEnumerator &ports, PrefManagerClass *prefs);
 
     void LoadDevicesList();
     // When the window opens: lists the ports and selects the one named by the
@@ -73,4 +58,5 @@ public:
 private:
     PopupMenu &mMenu;
     SerialPortEnumerator &mPorts;
+    PrefManagerClass *mPrefs;
 };

@@ -1,18 +1,16 @@
 #include "device/LinkController.h"
 
-#include "device/LampStatus.h"
 #include "device/PortPreference.h"
-#include "log/ConsoleSink.h"
 #include "log/Dialogs.h"
+#include "log/HandlerGuard.h"
 #include "log/KeyState.h"
 #include "log/VandrelError.h"
-#include "results/DatasetReceiver.h"
-#include "results/PageSelector.h"
+#include "log/WindowInterfaces.h"
 
 LinkController::LinkController(const Window &window, QObject *parent)
     : QObject(parent),
       mWindow(window),
-      mDevicesPopup(window.devicesPopup, window.ports),
+      mDevicesPopup(window.devicesPopup, window.ports, window.prefs.get()),
       mFramer([this](const QString &line) { mWindow.console.AppendReceivedLine(line); },
               [this](const QString &json) { mWindow.datasets.HandleJSONText(json); })
 {
@@ -27,16 +25,16 @@ LinkController::LinkController(const Window &window, QObject *parent)
     mLink.SetDTR(false);
     mLink.SetRTS(false);
 
-    connect(&mLink, &SerialLink::DataReceived, this, &LinkController::CommandMgr_DataReceived);
-    connect(&mLink, &SerialLink::LinkLost, this, &LinkController::LinkLost);
+    connect(&mLink, &SerialLink::DataReceived, this, Guard([this] { CommandMgr_DataReceived(); }));
+    connect(&mLink, &SerialLink::LinkLost, this, Guard([this] { LinkLost(); }));
 
     mLinkStatusTimer.setInterval(200);
-    connect(&mLinkStatusTimer, &QTimer::timeout, this, &LinkController::UpdateLinkStatus);
+    connect(&mLinkStatusTimer, &QTimer::timeout, this, Guard([this] { UpdateLinkStatus(); }));
     mLinkStatusTimer.start();
 
     mReconnectDelay.setInterval(1000);
     mReconnectDelay.setSingleShot(true);
-    connect(&mReconnectDelay, &QTimer::timeout, this, &LinkController::Connect);
+    connect(&mReconnectDelay, &QTimer::timeout, this, Guard([this] { Connect(); }));
 }
 
 LinkController::~LinkController() = default;
@@ -47,7 +45,7 @@ void LinkController::DevicesPopup_SelectionChanged()
     const int index = menu.SelectedRowIndex();
     if (index <= 0)
         return;
-    SavePortDeviceName(menu.RowText(index));
+    SavePortDeviceName(mWindow.prefs.get(), menu.RowText(index));
     Connect();
 }
 
@@ -114,7 +112,7 @@ void LinkController::PBPageOptoSensor_Pressed()
 
 void LinkController::PBPagePulseRoller_Pressed()
 {
-    mCommandMgr.ShowPage(KeyState().AltDown() ? VD_Pages::PagePulseRollerAlt : VD_Pages::PagePulseRoller);
+    mCommandMgr.ShowPage(mWindow.keys.AltDown() ? VD_Pages::PagePulseRollerAlt : VD_Pages::PagePulseRoller);
 }
 
 void LinkController::PBPageCapture_Pressed()
@@ -155,8 +153,8 @@ void LinkController::PBDoOTA_Pressed()
 
 void LinkController::PBRestart_Pressed()
 {
-    if (KeyState().ShiftDown()) {
-        const int answer = MsgDialogNoParent(
+    if (mWindow.keys.ShiftDown()) {
+        const int answer = MsgDialogNoParent(mWindow.dialogs,
             QStringLiteral("Restore Default settings?"),
             QStringLiteral("Warning! This will delete all your WiFi networks and any customized settings."),
             1, QStringLiteral("Cancel"), QStringLiteral("Delete All"), QString(), 1);
@@ -178,5 +176,5 @@ void LinkController::PBAddWiFiNetwork_Pressed(const QString &ssid, const QString
         mWindow.pages.SelectPage(PageSelector::ConsolePage);
         return;
     }
-    ShowMessageBox(QStringLiteral("Insufficient info to add WiFi network"));
+    mWindow.dialogs.ShowMessageBox(QStringLiteral("Insufficient info to add WiFi network"));
 }

@@ -8,19 +8,21 @@
 #include <QObject>
 #include <QTimer>
 
-class ConsoleSink;
-class DatasetReceiver;
-class LampStatus;
-class PageSelector;
+#include <memory>
+
+class DialogPresenter;
+class KeyStateSource;
+class PrefManagerClass;
 
 // The device side of one main window: its serial link and command manager,
 // port chooser, link-status and reconnect timers, the framing of what the
 // device sends, and the device-control actions. The window forwards its
 // control events here and supplies its console, dataset receiver, page panel,
-// lamps and the chooser's rows.
-// No Q_OBJECT: it declares no signals or slots of its own.
+// lamps and the chooser's rows, with the key state, dialogs and preferences
+// store it uses.
 class LinkController : public QObject
 {
+    Q_OBJECT
 public:
     struct Window
     {
@@ -30,7 +32,11 @@ public:
         LampStatus &dtrJewel;
         LampStatus &rtsJewel;
         PopupMenu &devicesPopup;
-        SerialPortEnumerator &ports = SystemSerialPorts();
+        SerialPortEnumerator &ports;
+        KeyStateSource &keys;
+        DialogPresenter &dialogs;
+        // Keeps "PortDeviceName"; null: no store, nothing is kept.
+        std::shared_ptr<PrefManagerClass> prefs;
     };
 
     explicit LinkController(const Window &window, QObject *parent = nullptr);

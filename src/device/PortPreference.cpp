@@ -7,16 +7,16 @@ namespace {
 const QString kPortDeviceName = QStringLiteral("PortDeviceName");
 }
 
-QString SavedPortDeviceName()
+QString SavedPortDeviceName(PrefManagerClass *prefs)
 {
-    return PrefMgr ? PrefMgr->GetString(kPortDeviceName) : QString();
+    return prefs ? prefs->GetString(kPortDeviceName) : QString();
 }
 
-void SavePortDeviceName(const QString &name)
+void SavePortDeviceName(PrefManagerClass *prefs, const QString &name)
 {
-    if (!PrefMgr) {
+    if (!prefs) {
         ShowWarning(QStringLiteral("No preferences store to keep PortDeviceName"));
         return;
     }
-    PrefMgr->Set(kPortDeviceName, PrefValue::fromString(name));
+    prefs->Set(kPortDeviceName, PrefValue::fromString(name));
 }

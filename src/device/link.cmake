@@ -12,7 +12,6 @@ target_sources(vandrel_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PortPreference.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DevicesPopup.h
   ${CMAKE_CURRENT_LIST_DIR}/DevicesPopup.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LampStatus.h
   ${CMAKE_CURRENT_LIST_DIR}/LinkController.h
   ${CMAKE_CURRENT_LIST_DIR}/LinkController.cpp
 )

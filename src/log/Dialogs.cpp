@@ -28,7 +28,22 @@ int MsgDialog(const QString &message, const QString &explanation, int icon, QWid
               const QString &actionCaption, const QString &cancelCaption,
               const QString &alternateCaption, int defaultButton)
 {
-    DialogPresenter &presenter = Presenter();
+    return MsgDialog(Presenter(), message, explanation, icon, parent, actionCaption, cancelCaption,
+                     alternateCaption, defaultButton);
+}
+
+int MsgDialogNoParent(const QString &message, const QString &explanation, int icon,
+                      const QString &actionCaption, const QString &cancelCaption,
+                      const QString &alternateCaption, int defaultButton)
+{
+    return MsgDialog(message, explanation, icon, nullptr, actionCaption, cancelCaption,
+                     alternateCaption, defaultButton);
+}
+
+int MsgDialog(DialogPresenter &presenter, const QString &message, const QString &explanation,
+              int icon, QWidget *parent, const QString &actionCaption, const QString &cancelCaption,
+              const QString &alternateCaption, int defaultButton)
+{
     MsgDialogRequest request;
     request.message = message;
     request.explanation = explanation;
@@ -45,11 +60,11 @@ int MsgDialog(const QString &message, const QString &explanation, int icon, QWid
     return (result >= 1 && result <= 3) ? result : 0;
 }
 
-int MsgDialogNoParent(const QString &message, const QString &explanation, int icon,
-                      const QString &actionCaption, const QString &cancelCaption,
+int MsgDialogNoParent(DialogPresenter &presenter, const QString &message, const QString &explanation,
+                      int icon, const QString &actionCaption, const QString &cancelCaption,
                       const QString &alternateCaption, int defaultButton)
 {
-    return MsgDialog(message, explanation, icon, nullptr, actionCaption, cancelCaption,
+    return MsgDialog(presenter, message, explanation, icon, nullptr, actionCaption, cancelCaption,
                      alternateCaption, defaultButton);
 }
 

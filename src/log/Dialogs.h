@@ -39,5 +39,12 @@ int MsgDialog(const QString &message, const QString &explanation, int icon, QWid
 int MsgDialogNoParent(const QString &message, const QString &explanation, int icon,
                       const QString &actionCaption, const QString &cancelCaption,
                       const QString &alternateCaption, int defaultButton);
+// The same questions through a presenter of the caller's.
+int MsgDialog(DialogPresenter &presenter, const QString &message, const QString &explanation,
+              int icon, QWidget *parent, const QString &actionCaption, const QString &cancelCaption,
+              const QString &alternateCaption, int defaultButton);
+int MsgDialogNoParent(DialogPresenter &presenter, const QString &message, const QString &explanation,
+                      int icon, const QString &actionCaption, const QString &cancelCaption,
+                      const QString &alternateCaption, int defaultButton);
 // The plain message box.
 void ShowMessageBox(const QString &text);

@@ -11,6 +11,7 @@ namespace {
 // "Defaults" and "Delete All").
 class QuestionBox final : public QMessageBox
 {
+    Q_OBJECT
 public:
     using QMessageBox::QMessageBox;
     bool closedByWindow = false;
@@ -84,3 +85,5 @@ void QtDialogPresenter::ShowMessageBox(const QString &text)
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
+
+#include "QtDialogPresenter.moc"

@@ -1,4 +1,5 @@
 #include "log/Trace.h"
+#include "log/Trace_p.h"
 
 #include "log/AppVersion.h"
 #include "log/NumberFormat.h"
@@ -69,9 +70,25 @@ State &state()
     return s;
 }
 
-void ResetForTest()
+LoggerWindowInterface *LoggerWindow()
 {
-    state() = State{};
+    return state().LoggerWindow;
+}
+
+void AttachLoggerWindow(LoggerWindowInterface *window)
+{
+    state().LoggerWindow = window;
+}
+
+void SetLogToWindow(bool on)
+{
+    state().LogToWindow = on;
+}
+
+void DetachLoggerWindow()
+{
+    state().LogToWindow = false;
+    state().LoggerWindow = nullptr;
 }
 
 void SetClock(MicrosecondClock *clock)

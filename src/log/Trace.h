@@ -35,19 +35,13 @@ public:
 };
 
 namespace Trace {
-// Module state of the trace facility (one set for the whole program).
-struct State
-{
-    quint64 LogMask = 0xFFFF;
-    qint64 IndentLevel = 0;
-    double LastLogTime = 0;
-    QList<double> BlockStartTimes;
-    bool LogToWindow = false;
-    LoggerWindowInterface *LoggerWindow = nullptr;
-};
-State &state();
-// Puts the state back to its start values (tests only).
-void ResetForTest();
+// The log window whose queue gets the rows, if one is attached. The log window
+// attaches itself before it switches LogToWindow on, and detaches both at once.
+LoggerWindowInterface *LoggerWindow();
+void AttachLoggerWindow(LoggerWindowInterface *window);
+void SetLogToWindow(bool on);
+// Clears LogToWindow and the window together.
+void DetachLoggerWindow();
 // nullptr restores the steady clock.
 void SetClock(MicrosecondClock *clock);
 } // namespace Trace

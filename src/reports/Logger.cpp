@@ -1,5 +1,6 @@
 #include "reports/Logger.h"
 
+#include "log/HandlerGuard.h"
 #include "reports/ProblemReport.h"
 #include "reports/PostFormSocket.h"
 #include "reports/SendProgressDialog.h"
@@ -40,11 +41,8 @@ Logger::Logger()
 Logger::~Logger()
 {
     // Never leave the trace facility pointing at a window that is gone.
-    auto &state = Trace::state();
-    if (state.LoggerWindow == this) {
-        state.LogToWindow = false;
-        state.LoggerWindow = nullptr;
-    }
+    if (Trace::LoggerWindow() == this)
+        Trace::DetachLoggerWindow();
 }
 
 void Logger::Layout()
@@ -105,17 +103,17 @@ void Logger::_CreateControls0()
     ListBox1_Opening();
 
     mPBCLose = new QPushButton(QStringLiteral("Close"), this);
-    connect(mPBCLose, &QPushButton::clicked, this, &Logger::PBCLose_Pressed);
+    connect(mPBCLose, &QPushButton::clicked, this, Guard([this] { PBCLose_Pressed(); }));
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, mPBCLose, &QPushButton::click);
 
     mPBSend = new QPushButton(QStringLiteral("Send to Merrivane"), this);
-    connect(mPBSend, &QPushButton::clicked, this, &Logger::PBSend_Pressed);
+    connect(mPBSend, &QPushButton::clicked, this, Guard([this] { PBSend_Pressed(); }));
 
     mTimer1 = new QTimer(this);
     mTimer1->setInterval(500);
     mTimer1->setSingleShot(false);
-    connect(mTimer1, &QTimer::timeout, this, &Logger::Timer1_Action);
+    connect(mTimer1, &QTimer::timeout, this, Guard([this] { Timer1_Action(); }));
     mTimer1->start();
 
     setTabOrder(mListBox1, mPBCLose);
@@ -209,9 +207,7 @@ bool Logger::_FileClose_Action()
 
 void Logger::Event_Closing()
 {
-    auto &state = Trace::state();
-    state.LogToWindow = false;
-    state.LoggerWindow = nullptr;
+    Trace::DetachLoggerWindow();
 }
 
 void Logger::closeEvent(QCloseEvent *event)
@@ -233,18 +229,17 @@ void Logger::DeleteIfClosed()
 
 void ShowLogWindow()
 {
-    auto &state = Trace::state();
-    if (state.LoggerWindow) {
-        state.LogToWindow = true;
+    if (Trace::LoggerWindow()) {
+        Trace::SetLogToWindow(true);
         return;
     }
     auto *window = new Logger;
     window->SetDeleteWhenClosed(true);
-    state.LoggerWindow = window;
+    Trace::AttachLoggerWindow(window);
     window->show();
     SetLogMask();
     const QStringList header = LogHeaderLines();
     for (const QString &line : header)
         window->MsgQueue().append(LoggerMsgRec(QString(), QString(), line));
-    state.LogToWindow = true;
+    Trace::SetLogToWindow(true);
 }

@@ -1,18 +1,17 @@
 #include "results/CaptureResultsController.h"
 
-#include "log/ConsoleSink.h"
 #include "log/Dialogs.h"
+#include "log/WindowInterfaces.h"
 #include "results/CaptureDecoder.h"
 #include "results/CsvExport.h"
-#include "results/FileChooser.h"
-#include "results/PageSelector.h"
-#include "results/ResultsView.h"
+#include "results/ResultsContent.h"
 
 #include <QStandardPaths>
 
 CaptureResultsController::CaptureResultsController(ResultsView &view, PageSelector &pages,
-                                                   ConsoleSink &console, FileChooser &files)
-    : mView(view), mPages(pages), mConsole(console), mFiles(files)
+                                                   ConsoleSink &console, FileChooser &files,
+                                                   DialogPresenter &dialogs)
+    : mView(view), mPages(pages), mConsole(console), mFiles(files), mDialogs(dialogs)
 {
 }
 
@@ -53,7 +52,7 @@ void CaptureResultsController::SaveCSVfile(const ResultSpeedTablePtr &table)
     if (path.isEmpty())
         return;
     if (CsvExport::WriteCSVFile(path, *table) == CsvExport::WriteResult::CannotCreate)
-        ShowMessageBox(QStringLiteral("Unable to Overwrite or Create a new CSV file"));
+        mDialogs.ShowMessageBox(QStringLiteral("Unable to Overwrite or Create a new CSV file"));
 }
 
 void CaptureResultsController::AdjustGraphNListbox()

@@ -1,24 +1,21 @@
 #pragma once
 
-#include "results/DatasetReceiver.h"
+#include "log/WindowInterfaces.h"
 #include "results/ResultSpeedTable.h"
 #include "results/SpeedsListModel.h"
 
-class ConsoleSink;
-class FileChooser;
-class PageSelector;
-class ResultsView;
+class DialogPresenter;
 
 // The capture results of one main window: its table (absent until the first
 // capture), the list model its QTableView shows, and the handlers of the
 // capture-results page. It reaches the window only through the interfaces
-// given to it, which must outlive it; the CSV message box goes through
-// ShowMessageBox (log/Dialogs.h).
+// given to it, which must outlive it; the CSV message box goes through the
+// dialog presenter it is given.
 class CaptureResultsController : public DatasetReceiver
 {
 public:
     CaptureResultsController(ResultsView &view, PageSelector &pages, ConsoleSink &console,
-                             FileChooser &files);
+                             FileChooser &files, DialogPresenter &dialogs);
     CaptureResultsController(const CaptureResultsController &) = delete;
     CaptureResultsController &operator=(const CaptureResultsController &) = delete;
 
@@ -55,6 +52,7 @@ private:
     PageSelector &mPages;
     ConsoleSink &mConsole;
     FileChooser &mFiles;
+    DialogPresenter &mDialogs;
     SpeedsListModel mListModel;
     ResultSpeedTablePtr mTable;
 };

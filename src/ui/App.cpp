@@ -6,6 +6,7 @@
 #include "log/QtDialogPresenter.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
+#include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 #include "reports/Logger.h"
 #include "ui/AppLogic.h"
@@ -79,21 +80,15 @@ App::App(int &argc, char **argv, AppPlatform platform)
     MenuHandlers::Bind(this, QStringLiteral("FileNewWindow"), [this] { return _FileNewWindow_Action(); });
     MenuHandlers::Bind(this, QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
 
-    connect(this, &QCoreApplication::aboutToQuit, this, [this] {
-        try {
-            Event_Closing();
-        } catch (...) {
-            ReportException(std::current_exception());
-        }
-    });
+    connect(this, &QCoreApplication::aboutToQuit, this, Guard([this] { Event_Closing(); }));
     // A logout, kill or Ctrl+C ends the program as File > Quit does, through the closing.
     auto *quitSignals = new QuitSignals(this);
-    connect(quitSignals, &QuitSignals::QuitRequested, this, [](int signalNumber) {
+    connect(quitSignals, &QuitSignals::QuitRequested, this, Guard([](int signalNumber) {
         LogMsg(QStringLiteral("Quit on signal ") + QString::number(signalNumber), 0xFFFF);
         MenuHandlers::Dispatch(QStringLiteral("FileQuit"));
-    });
+    }));
     // The opening event comes once the event loop runs.
-    QTimer::singleShot(0, this, &App::Event_Opening);
+    QTimer::singleShot(0, this, Guard([this] { Event_Opening(); }));
 }
 
 App::~App()
@@ -157,7 +152,7 @@ void App::Event_Opening()
 {
     setQuitOnLastWindowClosed(true);
     InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
-    if (KeyState().IsKeyDown(2))
+    if (mPlatform.keys->IsKeyDown(2))
         ShowLogWindow();
     CheckRestoreDefaultPrefs();
     ReadPrefs();
@@ -196,7 +191,11 @@ MainWindow *App::FirstWindow() const
 
 MainWindow *App::NewMainWindow()
 {
-    MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow() : new MainWindow;
+    MainWindowServices services;
+    services.keys = mPlatform.keys;
+    services.dialogs = Dialogs();
+    services.prefs = PrefMgr;
+    MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log/HandlerGuard.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <functional>
@@ -8,29 +10,33 @@
 class KeyStateSource;
 class ScreenAreaSource;
 class MainWindow;
+struct MainWindowServices;
 
 // What the application takes from the platform; tests hand in their own.
 struct AppPlatform
 {
     KeyStateSource *keys = nullptr;        // null: the real key state
     ScreenAreaSource *screen = nullptr;    // null: the real first display
-    // Makes each new main window; null: a plain MainWindow.
-    std::function<MainWindow *()> makeMainWindow;
+    // Makes each new main window from the services the application hands it (key state,
+    // dialogs, preferences store); null: a plain MainWindow.
+    std::function<MainWindow *(const MainWindowServices &)> makeMainWindow;
     // The program's own folder and the user's configuration folder for the preferences file;
     // empty: the real ones.
     QString programFolder;
     QString userPrefsFolder;
 };
 
-class App : public QApplication
+class App : public QApplication, public UnhandledExceptionReport
 {
     Q_OBJECT
 public:
     App(int &argc, char **argv, AppPlatform platform = {});
     ~App() override;
 
-    // Every exception that escapes an event handler, slot or timer ends here.
+    // Every exception that escapes an event handler ends here.
     bool notify(QObject *receiver, QEvent *event) override;
+    // Guarded handlers (log/HandlerGuard.h) hand what they caught here; notify too.
+    void ReportException(std::exception_ptr error) override;
 
     void Event_Opening();
     void Event_Closing();
@@ -43,7 +49,6 @@ public:
 
 private:
     MainWindow *NewMainWindow();
-    void ReportException(std::exception_ptr error);
 
     AppPlatform mPlatform;
     std::unique_ptr<KeyStateSource> mOwnKeys;

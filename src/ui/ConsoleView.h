@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/ConsoleSink.h"
+#include "log/WindowInterfaces.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

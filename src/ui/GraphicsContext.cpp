@@ -4,42 +4,42 @@
 #include <QPainter>
 
 PainterGraphics::PainterGraphics(QPainter &painter, double width, double height)
-    : p_(painter), width_(width), height_(height)
+    : mPainter(painter), mWidth(width), mHeight(height)
 {
 }
 
 double PainterGraphics::TextWidth(const QString &text) const
 {
-    return QFontMetricsF(p_.font()).horizontalAdvance(text);
+    return QFontMetricsF(mPainter.font()).horizontalAdvance(text);
 }
 
 void PainterGraphics::DrawText(const QString &text, double x, double y)
 {
-    p_.drawText(QPointF(x, y), text);
+    mPainter.drawText(QPointF(x, y), text);
 }
 
 void PainterGraphics::SetDrawColor(quint32 rgb)
 {
-    p_.setPen(QColor::fromRgb(QRgb(rgb)));
+    mPainter.setPen(QColor::fromRgb(QRgb(rgb)));
 }
 
 void PainterGraphics::FillOval(double left, double top, double width, double height)
 {
-    const QPen pen = p_.pen();
-    p_.setPen(Qt::NoPen);
-    p_.setBrush(pen.color());
-    p_.drawEllipse(QRectF(left, top, width, height));
-    p_.setBrush(Qt::NoBrush);
-    p_.setPen(pen);
+    const QPen pen = mPainter.pen();
+    mPainter.setPen(Qt::NoPen);
+    mPainter.setBrush(pen.color());
+    mPainter.drawEllipse(QRectF(left, top, width, height));
+    mPainter.setBrush(Qt::NoBrush);
+    mPainter.setPen(pen);
 }
 
 void PainterGraphics::DrawOval(double left, double top, double width, double height)
 {
-    p_.setBrush(Qt::NoBrush);
-    p_.drawEllipse(QRectF(left, top, width, height));
+    mPainter.setBrush(Qt::NoBrush);
+    mPainter.drawEllipse(QRectF(left, top, width, height));
 }
 
 void PainterGraphics::FillRect(double left, double top, double width, double height)
 {
-    p_.fillRect(QRectF(left, top, width, height), p_.pen().color());
+    mPainter.fillRect(QRectF(left, top, width, height), mPainter.pen().color());
 }

@@ -27,8 +27,8 @@ class PainterGraphics final : public GraphicsContext
 {
 public:
     PainterGraphics(QPainter &painter, double width, double height);
-    double Width() const override { return width_; }
-    double Height() const override { return height_; }
+    double Width() const override { return mWidth; }
+    double Height() const override { return mHeight; }
     double TextWidth(const QString &text) const override;
     void DrawText(const QString &text, double x, double y) override;
     void SetDrawColor(quint32 rgb) override;
@@ -37,7 +37,7 @@ public:
     void FillRect(double left, double top, double width, double height) override;
 
 private:
-    QPainter &p_;
-    double width_;
-    double height_;
+    QPainter &mPainter;
+    double mWidth;
+    double mHeight;
 };

@@ -25,8 +25,8 @@ void JewelClass::Event_Paint(GraphicsContext &g, const QList<QRect> &)
 {
     const double w = g.Width();
     const double h = g.Height();
-    const double tw = g.TextWidth(caption_);
-    g.DrawText(caption_, std::trunc(w / 2) - std::trunc(tw) / 2, h - 5);
+    const double tw = g.TextWidth(mCaption);
+    g.DrawText(mCaption, std::trunc(w / 2) - std::trunc(tw) / 2, h - 5);
     g.SetDrawColor(mStatus ? 0x00FF00 : 0xFF0000);
     g.FillOval((w - 8) / 2, 2, 8, 8);
     g.SetDrawColor(0x808080);

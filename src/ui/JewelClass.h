@@ -15,9 +15,9 @@ class JewelClass : public QWidget
 public:
     explicit JewelClass(QWidget *parent = nullptr);
 
-    QString Caption() const { return caption_; }
+    QString Caption() const { return mCaption; }
     // Takes effect at the next repaint; asks for none itself.
-    void SetCaption(const QString &caption) { caption_ = caption; }
+    void SetCaption(const QString &caption) { mCaption = caption; }
 
     bool Status() const { return mStatus; }
     // Asks for a deferred repaint only when the value changes.
@@ -30,6 +30,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString caption_ = QStringLiteral("junk");
+    QString mCaption = QStringLiteral("junk");
     bool mStatus = false;
 };

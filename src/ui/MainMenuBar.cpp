@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QWindow>
 
+#include "log/HandlerGuard.h"
 #include "ui/MenuHandlers.h"
 
 namespace {
@@ -48,7 +49,7 @@ MainMenuBar::MainMenuBar()
 
 MainMenuBar::~MainMenuBar()
 {
-    qDeleteAll(menus_);
+    qDeleteAll(mMenus);
 }
 
 void MainMenuBar::Untitled0()
@@ -91,8 +92,8 @@ QMenu *MainMenuBar::AddMenu(const QString &name, const QString &caption)
     menu->menuAction()->setObjectName(name);
     // Selection and undo state change without a focus change: look again on opening.
     connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::Refresh);
-    menus_.append(menu);
-    entries_.insert(name.toLower(), menu->menuAction());
+    mMenus.append(menu);
+    mEntries.insert(name.toLower(), menu->menuAction());
     return menu;
 }
 
@@ -104,10 +105,10 @@ QAction *MainMenuBar::AddItem(const QString &menu, const QString &name, const QS
     a->setObjectName(name);
     a->setShortcut(QKeySequence(shortcut));
     a->setVisible(true);
-    connect(a, &QAction::triggered, this, [name] { MenuHandlers::Dispatch(name); });
+    connect(a, &QAction::triggered, this, Guard([name] { MenuHandlers::Dispatch(name); }));
     m->addAction(a);
-    entries_.insert(name.toLower(), a);
-    items_.append(a);
+    mEntries.insert(name.toLower(), a);
+    mItems.append(a);
     return a;
 }
 
@@ -115,17 +116,17 @@ void MainMenuBar::AddSeparator(const QString &menu, const QString &name)
 {
     QAction *a = Menu(menu)->addSeparator();
     a->setObjectName(name);
-    entries_.insert(name.toLower(), a);
+    mEntries.insert(name.toLower(), a);
 }
 
 QAction *MainMenuBar::Entry(const QString &name) const
 {
-    return entries_.value(name.toLower());
+    return mEntries.value(name.toLower());
 }
 
 QMenu *MainMenuBar::Menu(const QString &name) const
 {
-    for (QMenu *m : menus_) {
+    for (QMenu *m : mMenus) {
         if (m->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return m;
     }
@@ -136,19 +137,19 @@ QMenuBar *MainMenuBar::MakeMenuBar(QWidget *window) const
 {
     auto *bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("MainMenuBar"));
-    for (QMenu *m : menus_)
+    for (QMenu *m : mMenus)
         bar->addMenu(m);
     return bar;
 }
 
 void MainMenuBar::AddShortcutsTo(QWidget *window) const
 {
-    window->addActions(items_);
+    window->addActions(mItems);
 }
 
 void MainMenuBar::Refresh()
 {
-    for (QAction *a : std::as_const(items_))
+    for (QAction *a : std::as_const(mItems))
         a->setEnabled(MenuHandlers::Reachable(a->objectName()));
 }
 

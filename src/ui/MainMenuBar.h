@@ -25,7 +25,7 @@ public:
     QAction *Entry(const QString &name) const;
     // The menu of that name ("FileMenu", "EditMenu", "HelpMenu"), or null.
     QMenu *Menu(const QString &name) const;
-    QList<QMenu *> Menus() const { return menus_; }
+    QList<QMenu *> Menus() const { return mMenus; }
 
     // A menu bar for a window, showing the shared menus; owned by the window.
     QMenuBar *MakeMenuBar(QWidget *window) const;
@@ -66,9 +66,9 @@ private:
                      const QString &shortcut);
     void AddSeparator(const QString &menu, const QString &name);
 
-    QList<QMenu *> menus_;
-    QHash<QString, QAction *> entries_; // by lower-case name
-    QList<QAction *> items_;            // entries that a handler serves
+    QList<QMenu *> mMenus;
+    QHash<QString, QAction *> mEntries; // by lower-case name
+    QList<QAction *> mItems;            // entries that a handler serves
 };
 
 // The shared bar, built on the first call. Needs a QApplication.

@@ -2,6 +2,8 @@
 
 #include "device/ComboBoxPopupMenu.h"
 #include "device/LinkController.h"
+#include "log/HandlerGuard.h"
+#include "log/QtDialogPresenter.h"
 #include "results/CaptureResultsController.h"
 #include "ui/AnchorLayout.h"
 #include "ui/ConsoleView.h"
@@ -10,6 +12,7 @@
 #include "ui/MainWindowLayout.h"
 #include "ui/MenuHandlers.h"
 #include "ui/QtFileChooser.h"
+#include "ui/QtKeyState.h"
 #include "ui/SpeedsChart.h"
 #include "ui/SpeedsListbox.h"
 #include "ui/Toolbar1.h"
@@ -36,6 +39,7 @@ namespace {
 // The content area: sized for the layout's design size.
 class ContentWidget final : public QWidget
 {
+    Q_OBJECT
 public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return ML::kContentSize; }
@@ -71,19 +75,27 @@ void SetTextColour(QWidget *w, QPalette::ColorRole role, QColor colour)
 } // namespace
 
 MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
-    : QMainWindow(parent)
+    : QMainWindow(parent), mServices(services)
 {
-    if (services.files) {
-        mFileChooser = services.files;
-    } else {
+    if (!mServices.files) {
         mOwnFileChooser = std::make_unique<QtFileChooser>(this);
-        mFileChooser = mOwnFileChooser.get();
+        mServices.files = mOwnFileChooser.get();
+    }
+    if (!mServices.ports)
+        mServices.ports = &SystemSerialPorts();
+    if (!mServices.keys) {
+        mOwnKeys = std::make_unique<QtKeyState>();
+        mServices.keys = mOwnKeys.get();
+    }
+    if (!mServices.dialogs) {
+        mOwnDialogs = std::make_unique<QtDialogPresenter>();
+        mServices.dialogs = mOwnDialogs.get();
     }
     // Talks to this window only through its interfaces, and only once the controls exist.
     mResults = std::make_unique<CaptureResultsController>(static_cast<ResultsView &>(*this),
                                                           static_cast<PageSelector &>(*this),
-                                                          static_cast<ConsoleSink &>(*this), *mFileChooser);
-    mPorts = services.ports ? services.ports : &SystemSerialPorts();
+                                                          static_cast<ConsoleSink &>(*this),
+                                                          *mServices.files, *mServices.dialogs);
 
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
@@ -93,7 +105,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     Layout();
     CreateControls();
     AddMenuHandlers();
-    connect(mAnchors, &AnchorLayout::Resized, this, &MainWindow::Event_Resized);
+    connect(mAnchors, &AnchorLayout::Resized, this, Guard([this] { Event_Resized(); }));
 
     // The window is built at its design size; the chrome around the content adds to it.
     resize(sizeHint());
@@ -167,12 +179,9 @@ void MainWindow::Place(QWidget *control, const char *name)
 }
 
 template <typename Sender, typename Signal, typename Handler>
-void MainWindow::Bind(Sender *sender, Signal signal, const char *control, const char *event,
-                      const char *method, Handler handler)
+void MainWindow::Bind(Sender *sender, Signal signal, Handler handler)
 {
-    mBindings.append(QStringLiteral("%1.%2 -> %3")
-                         .arg(QLatin1String(control), QLatin1String(event), QLatin1String(method)));
-    connect(sender, signal, this, handler);
+    connect(sender, signal, this, Guard(std::move(handler)));
 }
 
 void MainWindow::_CreateControls0()
@@ -185,7 +194,7 @@ void MainWindow::_CreateControls0()
     mDevicesMenu = new ComboBoxPopupMenu(mDevicesPopup);
     mDevice = std::make_unique<LinkController>(LinkController::Window{
         static_cast<ConsoleSink &>(*this), *mResults, static_cast<PageSelector &>(*this), mDTRLamp,
-        mRTSLamp, *mDevicesMenu, *mPorts});
+        mRTSLamp, *mDevicesMenu, *mServices.ports, *mServices.keys, *mServices.dialogs, mServices.prefs});
     mDevice->LinkStatusTimer().setObjectName(QStringLiteral("LinkStatusTimer"));
     mDevice->ReconnectDelay().setObjectName(QStringLiteral("ReconnectDelay"));
 
@@ -193,8 +202,7 @@ void MainWindow::_CreateControls0()
     mPBConnect = new QPushButton;
     Place(mPBConnect, "PBConnect");
     mPBConnect->setDefault(true);
-    Bind(mPBConnect, &QPushButton::clicked, "PBConnect", "Pressed", "PBConnect_Pressed",
-         [this] { PBConnect_Pressed(); });
+    Bind(mPBConnect, &QPushButton::clicked, [this] { PBConnect_Pressed(); });
 
     // 3. DevicesPopup: the rows are rebuilt when the window opens and on every press.
     mDevicesPopup->addItem(QString::fromLatin1(ML::ControlNamed("DevicesPopup").caption));
@@ -206,16 +214,16 @@ void MainWindow::_CreateControls0()
         mDevicesPopup->setFont(font);
     }
     Place(mDevicesPopup, "DevicesPopup");
-    mDevicesMenu->MouseDown = [this](int x, int y) { return mDevice->DevicesPopup().Event_MouseDown(x, y); };
+    connect(mDevicesMenu, &ComboBoxPopupMenu::MouseDown, this, Guard([this](int x, int y, bool *keepClosed) {
+        *keepClosed = mDevice->DevicesPopup().Event_MouseDown(x, y);
+    }));
     // Only a row the user picks counts as a selection change.
-    mBindings.append(QStringLiteral("DevicesPopup.SelectionChanged -> DevicesPopup_SelectionChanged"));
-    mDevicesMenu->SelectionChanged = [this] { DevicesPopup_SelectionChanged(); };
+    Bind(mDevicesMenu, &ComboBoxPopupMenu::SelectionChanged, [this] { DevicesPopup_SelectionChanged(); });
 
     // 4. PBDisconnect
     mPBDisconnect = new QPushButton;
     Place(mPBDisconnect, "PBDisconnect");
-    Bind(mPBDisconnect, &QPushButton::clicked, "PBDisconnect", "Pressed", "PBDisconnect_Pressed",
-         [this] { PBDisconnect_Pressed(); });
+    Bind(mPBDisconnect, &QPushButton::clicked, [this] { PBDisconnect_Pressed(); });
 
     // 5. LinkStatusTimer: every 200 ms from now on, made with the link.
 
@@ -223,22 +231,20 @@ void MainWindow::_CreateControls0()
     const struct {
         QPushButton **field;
         const char *name;
-        const char *method;
         void (MainWindow::*handler)();
     } pageButtons[] = {
-        {&mPBPageOptoSensor, "PBPageOptoSensor", "PBPageOptoSensor_Pressed", &MainWindow::PBPageOptoSensor_Pressed},
-        {&mPBPagePulseRoller, "PBPagePulseRoller", "PBPagePulseRoller_Pressed", &MainWindow::PBPagePulseRoller_Pressed},
-        {&mPBPageShowCaptureGraph, "PBPageShowCaptureGraph", "PBPageShowCaptureGraph_Pressed", &MainWindow::PBPageShowCaptureGraph_Pressed},
-        {&mPBPageShowCaptureData, "PBPageShowCaptureData", "PBPageShowCaptureData_Pressed", &MainWindow::PBPageShowCaptureData_Pressed},
-        {&mPBPageCapture, "PBPageCapture", "PBPageCapture_Pressed", &MainWindow::PBPageCapture_Pressed},
-        {&mPBRestart, "PBRestart", "PBRestart_Pressed", &MainWindow::PBRestart_Pressed},
-        {&mPBPageStatus, "PBPageStatus", "PBPageStatus_Pressed", &MainWindow::PBPageStatus_Pressed},
+        {&mPBPageOptoSensor, "PBPageOptoSensor", &MainWindow::PBPageOptoSensor_Pressed},
+        {&mPBPagePulseRoller, "PBPagePulseRoller", &MainWindow::PBPagePulseRoller_Pressed},
+        {&mPBPageShowCaptureGraph, "PBPageShowCaptureGraph", &MainWindow::PBPageShowCaptureGraph_Pressed},
+        {&mPBPageShowCaptureData, "PBPageShowCaptureData", &MainWindow::PBPageShowCaptureData_Pressed},
+        {&mPBPageCapture, "PBPageCapture", &MainWindow::PBPageCapture_Pressed},
+        {&mPBRestart, "PBRestart", &MainWindow::PBRestart_Pressed},
+        {&mPBPageStatus, "PBPageStatus", &MainWindow::PBPageStatus_Pressed},
     };
     for (const auto &b : pageButtons) {
         *b.field = new QPushButton;
         Place(*b.field, b.name);
-        Bind(*b.field, &QPushButton::clicked, b.name, "Pressed", b.method,
-             [this, handler = b.handler] { (this->*handler)(); });
+        Bind(*b.field, &QPushButton::clicked, [this, handler = b.handler] { (this->*handler)(); });
     }
 
     // 13, 14. DTRJewel, RTSJewel: the link lamps, transparent, red until the link says otherwise.
@@ -264,19 +270,17 @@ void MainWindow::_CreateControls0()
     const struct {
         QPushButton **field;
         const char *name;
-        const char *method;
         void (MainWindow::*handler)();
     } actionButtons[] = {
-        {&mPBOptoMinus, "PBOptoMinus", "PBOptoMinus_Pressed", &MainWindow::PBOptoMinus_Pressed},
-        {&mPBOptoPlus, "PBOptoPlus", "PBOptoPlus_Pressed", &MainWindow::PBOptoPlus_Pressed},
-        {&mPBSaveScreen, "PBSaveScreen", "PBSaveScreen_Pressed", &MainWindow::PBSaveScreen_Pressed},
-        {&mPBDoOTA, "PBDoOTA", "PBDoOTA_Pressed", &MainWindow::PBDoOTA_Pressed},
+        {&mPBOptoMinus, "PBOptoMinus", &MainWindow::PBOptoMinus_Pressed},
+        {&mPBOptoPlus, "PBOptoPlus", &MainWindow::PBOptoPlus_Pressed},
+        {&mPBSaveScreen, "PBSaveScreen", &MainWindow::PBSaveScreen_Pressed},
+        {&mPBDoOTA, "PBDoOTA", &MainWindow::PBDoOTA_Pressed},
     };
     for (const auto &b : actionButtons) {
         *b.field = new QPushButton;
         Place(*b.field, b.name);
-        Bind(*b.field, &QPushButton::clicked, b.name, "Pressed", b.method,
-             [this, handler = b.handler] { (this->*handler)(); });
+        Bind(*b.field, &QPushButton::clicked, [this, handler = b.handler] { (this->*handler)(); });
     }
 
     // 20. PanelPages: console, capture results, WiFi.
@@ -298,8 +302,7 @@ void MainWindow::_CreateControls0()
     mPBAddWiFiNetwork = new QPushButton;
     Place(mPBAddWiFiNetwork, "PBAddWiFiNetwork");
     mPBAddWiFiNetwork->setDefault(true);
-    Bind(mPBAddWiFiNetwork, &QPushButton::clicked, "PBAddWiFiNetwork", "Pressed",
-         "PBAddWiFiNetwork_Pressed", [this] { PBAddWiFiNetwork_Pressed(); });
+    Bind(mPBAddWiFiNetwork, &QPushButton::clicked, [this] { PBAddWiFiNetwork_Pressed(); });
 
     // 23, 24. labSSID, labPassword
     mlabSSID = new QLabel;
@@ -328,13 +331,11 @@ void MainWindow::_CreateControls0()
     mMessageArea->setFrameShape(QFrame::StyledPanel);
     mMessageArea->setFont(FixedPitchFont(12));
     // MessageArea has an opening event only: MessageArea_Opening runs when the window opens.
-    mBindings.append(QStringLiteral("MessageArea.Opening -> MessageArea_Opening"));
 
     // 26. PBClearConsole
     mPBClearConsole = new QPushButton;
     Place(mPBClearConsole, "PBClearConsole");
-    Bind(mPBClearConsole, &QPushButton::clicked, "PBClearConsole", "Pressed",
-         "PBClearConsole_Pressed", [this] { PBClearConsole_Pressed(); });
+    Bind(mPBClearConsole, &QPushButton::clicked, [this] { PBClearConsole_Pressed(); });
 
     // 27. SpeedsGraph: the chart; its left and width are set beside the list when it opens.
     mSpeedsGraph = new SpeedsChart;
@@ -390,33 +391,29 @@ void MainWindow::_CreateControls1()
     mSpeedsListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mSpeedsListbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mSpeedsListbox->setModel(mResults->ListModel());
-    mBindings.append(QStringLiteral("SpeedsListbox.Opening -> SpeedsListbox_Opening"));
 
     // 33. PBSaveAsCSV
     mPBSaveAsCSV = new QPushButton;
     Place(mPBSaveAsCSV, "PBSaveAsCSV");
-    Bind(mPBSaveAsCSV, &QPushButton::clicked, "PBSaveAsCSV", "Pressed", "PBSaveAsCSV_Pressed",
-         [this] { PBSaveAsCSV_Pressed(); });
+    Bind(mPBSaveAsCSV, &QPushButton::clicked, [this] { PBSaveAsCSV_Pressed(); });
 
     // 34 to 37: the chart's series boxes, each ticked or not before its handler is bound.
     const struct {
         QCheckBox **field;
         const char *name;
         bool ticked;
-        const char *method;
         void (MainWindow::*handler)();
     } boxes[] = {
-        {&mCBIntervalSpeed, "CBIntervalSpeed", true, "CBIntervalSpeed_ValueChanged", &MainWindow::CBIntervalSpeed_ValueChanged},
-        {&mCBIntervalAccel, "CBIntervalAccel", false, "CBIntervalAccel_ValueChanged", &MainWindow::CBIntervalAccel_ValueChanged},
-        {&mCBOverallAccel, "CBOverallAccel", false, "CBOverallAccel_ValueChanged", &MainWindow::CBOverallAccel_ValueChanged},
-        {&mCBOverallSpeed, "CBOverallSpeed", true, "CBOverallSpeed_ValueChanged", &MainWindow::CBOverallSpeed_ValueChanged},
+        {&mCBIntervalSpeed, "CBIntervalSpeed", true, &MainWindow::CBIntervalSpeed_ValueChanged},
+        {&mCBIntervalAccel, "CBIntervalAccel", false, &MainWindow::CBIntervalAccel_ValueChanged},
+        {&mCBOverallAccel, "CBOverallAccel", false, &MainWindow::CBOverallAccel_ValueChanged},
+        {&mCBOverallSpeed, "CBOverallSpeed", true, &MainWindow::CBOverallSpeed_ValueChanged},
     };
     for (const auto &b : boxes) {
         *b.field = new QCheckBox;
         Place(*b.field, b.name);
         (*b.field)->setChecked(b.ticked);
-        Bind(*b.field, &QCheckBox::toggled, b.name, "ValueChanged", b.method,
-             [this, handler = b.handler] { (this->*handler)(); });
+        Bind(*b.field, &QCheckBox::toggled, [this, handler = b.handler] { (this->*handler)(); });
     }
 
     // 38. Toolbar11, above the content area.
@@ -425,8 +422,7 @@ void MainWindow::_CreateControls1()
     addToolBar(Qt::TopToolBarArea, mToolbar11);
     mToolbar11->setEnabled(true);
     mToolbar11->setVisible(true);
-    Bind(mToolbar11, &Toolbar1::Pressed, "Toolbar11", "Pressed", "Toolbar11_Pressed",
-         [this](QAction *item) { Toolbar11_Pressed(item); });
+    Bind(mToolbar11, &Toolbar1::Pressed, [this](QAction *item) { Toolbar11_Pressed(item); });
 
     // 39. ReconnectDelay: off until a restart arms it, made with the link.
 }
@@ -493,39 +489,37 @@ void MainWindow::JewelLamp::SetStatus(bool on)
         jewel->SetStatus(on);
 }
 
-void MainWindow::CommandMgr_DataReceived() { Note(__func__); mDevice->CommandMgr_DataReceived(); }
-void MainWindow::CommandMgr_LineStateChanged() { Note(__func__); }
-void MainWindow::PBConnect_Pressed() { Note(__func__); Connect(); }
-void MainWindow::DevicesPopup_Opening() { Note(__func__); }
-void MainWindow::DevicesPopup_SelectionChanged() { Note(__func__); mDevice->DevicesPopup_SelectionChanged(); }
-void MainWindow::PBDisconnect_Pressed() { Note(__func__); Disconnect(); }
-void MainWindow::LinkStatusTimer_Action() { Note(__func__); UpdateLinkStatus(); }
-void MainWindow::ReconnectDelay_Action() { Note(__func__); Connect(); }
+void MainWindow::CommandMgr_DataReceived() { mDevice->CommandMgr_DataReceived(); }
+void MainWindow::CommandMgr_LineStateChanged() {}
+void MainWindow::PBConnect_Pressed() { Connect(); }
+void MainWindow::DevicesPopup_Opening() {}
+void MainWindow::DevicesPopup_SelectionChanged() { mDevice->DevicesPopup_SelectionChanged(); }
+void MainWindow::PBDisconnect_Pressed() { Disconnect(); }
+void MainWindow::LinkStatusTimer_Action() { UpdateLinkStatus(); }
+void MainWindow::ReconnectDelay_Action() { Connect(); }
 void MainWindow::Connect() { mDevice->Connect(); }
 void MainWindow::Disconnect() { mDevice->Disconnect(); }
 void MainWindow::UpdateLinkStatus() { mDevice->UpdateLinkStatus(); }
 
-void MainWindow::PBPageOptoSensor_Pressed() { Note(__func__); mDevice->PBPageOptoSensor_Pressed(); }
-void MainWindow::PBPagePulseRoller_Pressed() { Note(__func__); mDevice->PBPagePulseRoller_Pressed(); }
-void MainWindow::PBPageShowCaptureGraph_Pressed() { Note(__func__); mDevice->PBPageShowCaptureGraph_Pressed(); }
-void MainWindow::PBPageShowCaptureData_Pressed() { Note(__func__); mDevice->PBPageShowCaptureData_Pressed(); }
-void MainWindow::PBPageCapture_Pressed() { Note(__func__); mDevice->PBPageCapture_Pressed(); }
-void MainWindow::PBRestart_Pressed() { Note(__func__); mDevice->PBRestart_Pressed(); }
-void MainWindow::PBPageStatus_Pressed() { Note(__func__); mDevice->PBPageStatus_Pressed(); }
-void MainWindow::PBOptoMinus_Pressed() { Note(__func__); AdjustOptoThreshold(false); }
-void MainWindow::PBOptoPlus_Pressed() { Note(__func__); AdjustOptoThreshold(true); }
-void MainWindow::PBSaveScreen_Pressed() { Note(__func__); mDevice->PBSaveScreen_Pressed(); }
-void MainWindow::PBDoOTA_Pressed() { Note(__func__); mDevice->PBDoOTA_Pressed(); }
+void MainWindow::PBPageOptoSensor_Pressed() { mDevice->PBPageOptoSensor_Pressed(); }
+void MainWindow::PBPagePulseRoller_Pressed() { mDevice->PBPagePulseRoller_Pressed(); }
+void MainWindow::PBPageShowCaptureGraph_Pressed() { mDevice->PBPageShowCaptureGraph_Pressed(); }
+void MainWindow::PBPageShowCaptureData_Pressed() { mDevice->PBPageShowCaptureData_Pressed(); }
+void MainWindow::PBPageCapture_Pressed() { mDevice->PBPageCapture_Pressed(); }
+void MainWindow::PBRestart_Pressed() { mDevice->PBRestart_Pressed(); }
+void MainWindow::PBPageStatus_Pressed() { mDevice->PBPageStatus_Pressed(); }
+void MainWindow::PBOptoMinus_Pressed() { AdjustOptoThreshold(false); }
+void MainWindow::PBOptoPlus_Pressed() { AdjustOptoThreshold(true); }
+void MainWindow::PBSaveScreen_Pressed() { mDevice->PBSaveScreen_Pressed(); }
+void MainWindow::PBDoOTA_Pressed() { mDevice->PBDoOTA_Pressed(); }
 
 void MainWindow::PBAddWiFiNetwork_Pressed()
 {
-    Note(__func__);
     mDevice->PBAddWiFiNetwork_Pressed(mtfSSID->text(), mtfPassword->text());
 }
 
 void MainWindow::AdjustOptoThreshold(bool up)
 {
-    Note(__func__);
     mDevice->AdjustOptoThreshold(up);
 }
 
@@ -533,13 +527,11 @@ void MainWindow::AdjustOptoThreshold(bool up)
 
 void MainWindow::MessageArea_Opening()
 {
-    Note(__func__);
     mMessageArea->Clear();
 }
 
 void MainWindow::PBClearConsole_Pressed()
 {
-    Note(__func__);
     mMessageArea->Clear();
 }
 
@@ -557,38 +549,32 @@ void MainWindow::AppendReceivedLine(const QString &line)
 
 void MainWindow::SpeedsListbox_Opening()
 {
-    Note(__func__);
     AdjustGraphNListbox();
 }
 
 void MainWindow::PBSaveAsCSV_Pressed()
 {
-    Note(__func__);
     SaveCSVfile(ResultSpeedTable());
 }
 
 // The four series boxes share one body: redraw the chart from this window's capture.
 void MainWindow::CBIntervalSpeed_ValueChanged()
 {
-    Note(__func__);
     LoadSpeedsGraph(ResultSpeedTable());
 }
 
 void MainWindow::CBIntervalAccel_ValueChanged()
 {
-    Note(__func__);
     LoadSpeedsGraph(ResultSpeedTable());
 }
 
 void MainWindow::CBOverallAccel_ValueChanged()
 {
-    Note(__func__);
     LoadSpeedsGraph(ResultSpeedTable());
 }
 
 void MainWindow::CBOverallSpeed_ValueChanged()
 {
-    Note(__func__);
     LoadSpeedsGraph(ResultSpeedTable());
 }
 
@@ -599,7 +585,6 @@ void MainWindow::HandleJSONText(const QString &jsonText)
 
 void MainWindow::LoadSpeedsGraph(const ResultSpeedTablePtr &table)
 {
-    Note(__func__);
     mResults->LoadSpeedsGraph(table);
 }
 
@@ -665,7 +650,6 @@ void MainWindow::SelectPage(int index)
 
 void MainWindow::Toolbar11_Pressed(QAction *item)
 {
-    Note(__func__);
     const QString itemName = item ? item->objectName() : QString();
     static const char *const pageItems[] = {"ToolitemConsole", "ToolitemGraph", "ToolitemWiFi"};
     for (int page = 0; page < 3; ++page) {
@@ -690,7 +674,6 @@ QString MainWindow::KeyText(int key, const QString &text)
 
 bool MainWindow::Event_KeyDown(const QString &key)
 {
-    Note(__func__);
     StatusMessage(QStringLiteral("Window KeyDown event"));
     const int code = key.isEmpty() ? -1 : key.at(0).unicode();
     if (code == 30) {
@@ -732,7 +715,10 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    if (Event_KeyDown(KeyText(event->key(), event->text())))
+    // A key event is a Qt frame too: what the handler throws stops here.
+    bool handled = true;
+    Guarded([&] { handled = Event_KeyDown(KeyText(event->key(), event->text())); });
+    if (handled)
         event->accept();
     else
         QMainWindow::keyPressEvent(event);
@@ -761,7 +747,7 @@ void MainWindow::AddMenuHandlers()
     MenuHandlers::Bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
 }
 
-void MainWindow::Event_Opening() { Note(__func__); }
+void MainWindow::Event_Opening() {}
 
 void MainWindow::Event_Resizing()
 {
@@ -770,7 +756,6 @@ void MainWindow::Event_Resizing()
 
 void MainWindow::Event_Resized()
 {
-    Note(__func__);
     AdjustCBPositions();
 }
 
@@ -789,3 +774,5 @@ bool MainWindow::_FileClose_Action()
     close();
     return true;
 }
+
+#include "MainWindow.moc"

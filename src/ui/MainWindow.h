@@ -1,15 +1,10 @@
 #pragma once
 
-#include "device/LampStatus.h"
-#include "log/ConsoleSink.h"
-#include "results/PageSelector.h"
+#include "log/WindowInterfaces.h"
 #include "results/ResultSpeedTable.h"
-#include "results/ResultsView.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -17,10 +12,12 @@ class AnchorLayout;
 class CaptureResultsController;
 class ComboBoxPopupMenu;
 class CommandManager;
+class DialogPresenter;
+class KeyStateSource;
+class PrefManagerClass;
 class LinkController;
 class SerialPortEnumerator;
 class ConsoleView;
-class FileChooser;
 class JewelClass;
 class QAction;
 class SpeedsChart;
@@ -41,6 +38,9 @@ struct MainWindowServices
 {
     FileChooser *files = nullptr;           // null: the platform's save dialog
     SerialPortEnumerator *ports = nullptr;  // null: the machine's serial ports
+    KeyStateSource *keys = nullptr;         // null: the real key state
+    DialogPresenter *dialogs = nullptr;     // null: the platform's message dialogs
+    std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
 };
 
 // The console window: drives one device over one serial link. Every instance has its own
@@ -171,11 +171,6 @@ public:
     void LoadSpeedsListbox(const ResultSpeedTablePtr &table);
     void SaveCSVfile(const ResultSpeedTablePtr &table);
 
-    // Diagnostics: the event bindings in the order they were made ("Control.event -> Method"),
-    // and how often each handler has run.
-    const QStringList &Bindings() const { return mBindings; }
-    int HandlerCalls(const QString &method) const { return mHandlerCalls.value(method); }
-
     // The key text that Event_KeyDown receives for a key event.
     static QString KeyText(int key, const QString &text);
 
@@ -207,14 +202,15 @@ private:
 
     QWidget *ContainerWidget(int container) const;
     void Place(QWidget *control, const char *name);
+    // Connects a control's event to its handler, guarded; made once the control's settings
+    // are applied, so that no setting reaches a handler.
     template <typename Sender, typename Signal, typename Handler>
-    void Bind(Sender *sender, Signal signal, const char *control, const char *event,
-              const char *method, Handler handler);
-    void Note(const char *method) { ++mHandlerCalls[QString::fromLatin1(method)]; }
+    void Bind(Sender *sender, Signal signal, Handler handler);
 
     std::unique_ptr<FileChooser> mOwnFileChooser;
-    FileChooser *mFileChooser = nullptr;
-    SerialPortEnumerator *mPorts = nullptr;
+    std::unique_ptr<KeyStateSource> mOwnKeys;
+    std::unique_ptr<DialogPresenter> mOwnDialogs;
+    MainWindowServices mServices;
     std::unique_ptr<CaptureResultsController> mResults;
 
     // A link lamp as the link sees it.
@@ -270,7 +266,4 @@ private:
     QCheckBox *mCBOverallAccel = nullptr;
     QCheckBox *mCBOverallSpeed = nullptr;
     Toolbar1 *mToolbar11 = nullptr;
-
-    QStringList mBindings;
-    QHash<QString, int> mHandlerCalls;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/FileChooser.h"
+#include "log/WindowInterfaces.h"
 
 class QWidget;
 

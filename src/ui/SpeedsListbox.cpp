@@ -27,8 +27,8 @@ SpeedsListbox::SpeedsListbox(QWidget *parent) : QTableView(parent)
     FitRowHeight();
 
     connect(columns, &QHeaderView::sectionResized, this, [this] {
-        if (!spreading_)
-            userSized_ = true;
+        if (!mSpreading)
+            mUserSized = true;
     });
 }
 
@@ -36,12 +36,12 @@ void SpeedsListbox::setModel(QAbstractItemModel *model)
 {
     if (model == this->model())
         return;
-    for (const QMetaObject::Connection &c : std::as_const(modelConnections_))
+    for (const QMetaObject::Connection &c : std::as_const(mModelConnections))
         disconnect(c);
-    modelConnections_.clear();
+    mModelConnections.clear();
     QTableView::setModel(model);
     if (model) {
-        modelConnections_ = {
+        mModelConnections = {
             connect(model, &QAbstractItemModel::modelReset, this, &SpeedsListbox::SpreadColumns),
             connect(model, &QAbstractItemModel::columnsInserted, this, &SpeedsListbox::SpreadColumns),
             connect(model, &QAbstractItemModel::columnsRemoved, this, &SpeedsListbox::SpreadColumns),
@@ -53,13 +53,13 @@ void SpeedsListbox::setModel(QAbstractItemModel *model)
 void SpeedsListbox::SpreadColumns()
 {
     const int n = model() ? model()->columnCount() : 0;
-    if (n <= 0 || userSized_)
+    if (n <= 0 || mUserSized)
         return;
-    spreading_ = true;
+    mSpreading = true;
     const int width = viewport()->width();
     for (int c = 0; c < n; ++c)
         setColumnWidth(c, width / n + (c < width % n ? 1 : 0));
-    spreading_ = false;
+    mSpreading = false;
 }
 
 void SpeedsListbox::FitRowHeight()

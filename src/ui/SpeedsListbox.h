@@ -22,7 +22,7 @@ private:
     void SpreadColumns();
     void FitRowHeight();
 
-    QList<QMetaObject::Connection> modelConnections_;
-    bool spreading_ = false;
-    bool userSized_ = false;
+    QList<QMetaObject::Connection> mModelConnections;
+    bool mSpreading = false;
+    bool mUserSized = false;
 };

@@ -87,7 +87,7 @@ QAction *Toolbar1::AddSpace(const QString &name)
     item->setObjectName(name);
     item->setText(QStringLiteral("Untitled"));
     item->setEnabled(true);
-    items_.append(item);
+    mItems.append(item);
     return item;
 }
 
@@ -104,7 +104,7 @@ QAction *Toolbar1::AddButton(const QString &name, const QString &caption, const 
         button->setObjectName(name);
         button->installEventFilter(this);
     }
-    items_.append(item);
+    mItems.append(item);
     return item;
 }
 

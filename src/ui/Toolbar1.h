@@ -15,13 +15,13 @@ class Toolbar1 : public QToolBar
 public:
     explicit Toolbar1(QWidget *parent = nullptr);
 
-    QAction *ToolItem3() const { return items_[0]; }
-    QAction *ToolItemWiFi() const { return items_[1]; }
-    QAction *ToolItemConsole() const { return items_[2]; }
-    QAction *ToolItemGraph() const { return items_[3]; }
-    QAction *ToolItem4() const { return items_[4]; }
+    QAction *ToolItem3() const { return mItems[0]; }
+    QAction *ToolItemWiFi() const { return mItems[1]; }
+    QAction *ToolItemConsole() const { return mItems[2]; }
+    QAction *ToolItemGraph() const { return mItems[3]; }
+    QAction *ToolItem4() const { return mItems[4]; }
     // The five items, left to right.
-    QList<QAction *> Items() const { return items_; }
+    QList<QAction *> Items() const { return mItems; }
 
 signals:
     void Pressed(QAction *item);
@@ -33,7 +33,7 @@ private:
     QAction *AddSpace(const QString &name);
     QAction *AddButton(const QString &name, const QString &caption, const QPixmap &picture);
 
-    QList<QAction *> items_;
+    QList<QAction *> mItems;
 };
 
 // The toolbar pictures, loaded once from the program's folder and shared by every

@@ -9,6 +9,7 @@ SIGTERM ends the program through its closing.
 import argparse
 import glob
 import os
+import select
 import shutil
 import signal
 import stat
@@ -82,11 +83,12 @@ class Display:
     def hold(self, key):
         """Holds a key down until release(): the server lets go of keys that an
         input-faking client pressed once that client disconnects, so the
-        pressing xdotool has to stay alive."""
-        proc = subprocess.Popen(["xdotool", "keydown", key, "sleep", "120", "keyup", key],
-                                env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)  # xdotool presses the key as it starts
-        if proc.poll() is not None:
+        pressing xdotool has to stay alive. It says "pressed" once the key is down."""
+        proc = subprocess.Popen(["xdotool", "keydown", key, "exec", "--sync", "--args", "2", "echo", "pressed",
+                                 "sleep", "120", "keyup", key],
+                                env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        ready, _, _ = select.select([proc.stdout], [], [], 20)
+        if not ready or proc.stdout.readline().strip() != "pressed":
             fail("xdotool could not hold %s down" % key)
         return proc
 
@@ -97,6 +99,26 @@ class Display:
         # would still come with Shift): a real key-up brings it back in line.
         self.xdo("keyup", key)
 
+    def pixels(self, wid, crop=None):
+        """The window's picture (or the crop "WxH+X+Y" of it) as raw RGB bytes."""
+        args = ["import", "-window", wid] + (["-crop", crop] if crop else []) + ["rgb:-"]
+        return subprocess.run(args, env=self.env(), capture_output=True, check=True, timeout=30).stdout
+
+    def wait_picture(self, wid, ready, what, crop=None, timeout=20):
+        deadline = time.time() + timeout
+        last = None
+        while time.time() < deadline:
+            shot = self.pixels(wid, crop)
+            if ready(shot, last):
+                return
+            last = shot
+        fail("%s did not show within %d s" % (what, timeout))
+
+    def wait_painted(self, wid):
+        """Waits until the window shows more than one colour and holds still."""
+        self.wait_picture(wid, lambda shot, last: shot == last and several_colours(shot),
+                          "window %s painted" % wid)
+
     def screenshot(self, path, wid="root"):
         subprocess.run(["import", "-window", wid, path], env=self.env(), check=True, timeout=30)
 
@@ -106,6 +128,10 @@ class Display:
             self.proc.wait(timeout=10)
         except subprocess.TimeoutExpired:
             self.proc.kill()
+
+
+def several_colours(rgb):
+    return any(rgb[i:i + 3] != rgb[0:3] for i in range(0, len(rgb) - 2, 3))
 
 
 def find_prefs(home, progdir):
@@ -284,7 +310,7 @@ def main():
         # layout's 500 pixels put the window 60 below the centre.
         if y != 350:
             fail("main window top is %d, expected 350" % y)
-        time.sleep(0.5)
+        display.wait_painted(wid)
         display.screenshot(os.path.join(args.artefacts, "e2e-main-window.png"))
         display.screenshot(os.path.join(args.artefacts, "e2e-main-window-only.png"), wid)
         display.xdo("windowfocus", "--sync", wid)
@@ -306,7 +332,12 @@ def main():
         logs = display.wait_windows(LOG_TITLE, 1)
         display.release(held, "ctrl")
         mains = display.wait_windows(MAIN_TITLE, 1)
-        time.sleep(1.0)  # the log window moves queued rows on its own timer
+        # The log window moves queued rows into its list on its own timer: wait for the first
+        # rows below the column headings, away from the list's frame.
+        display.xdo("windowraise", logs[0])
+        display.wait_picture(logs[0], lambda shot, last: several_colours(shot), "the log window's rows",
+                             crop="480x90+20+30")
+        display.wait_painted(logs[0])
         display.screenshot(os.path.join(args.artefacts, "e2e-log-window.png"))
         print("log window opened: %s" % logs[0])
         quit_program(display, proc, mains[0])

@@ -3,7 +3,7 @@
 #include "common/FakeKeyState.h"
 #include "log/Dialogs.h"
 #include "log/LineEnding.h"
-#include "log/Trace.h"
+#include "common/TraceTesting.h"
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"
 #include "reports/Logger.h"
@@ -13,6 +13,7 @@
 #include "ui/ScreenArea.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ public:
 // An object whose events fail the way a handler's code can.
 class Thrower : public QObject
 {
+    Q_OBJECT
 public:
     bool event(QEvent *e) override
     {
@@ -54,6 +56,14 @@ public:
             throw std::runtime_error("out of range");
         return QObject::event(e);
     }
+};
+
+// A window's dialogs that fail the way a handler's code can.
+class FailingDialogs final : public DialogPresenter
+{
+public:
+    int ShowMsgDialog(const MsgDialogRequest &) override { throw std::runtime_error("no question"); }
+    void ShowMessageBox(const QString &) override { throw VandrelError(9, QStringLiteral("no box")); }
 };
 
 FakeKeyState *gKeys = nullptr;
@@ -130,6 +140,24 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Internal Error: 42  the device said no"),
                               QStringLiteral("Internal Error: 100  out of range"),
                               QStringLiteral("Internal Error: 0  ")}));
+    }
+
+    void exceptionsFromControlHandlersAreReportedWhereTheyEnter()
+    {
+        gDialogs->boxes.clear();
+        FailingDialogs failing;
+        MainWindowServices services;
+        services.keys = gKeys;
+        services.dialogs = &failing;
+        MainWindow w(services);
+        // Straight from the controls' signals, no event loop between: nothing may unwind
+        // out of them.
+        w.PBAddWiFiNetwork()->click();
+        gKeys->shift = true;
+        w.PBRestart()->click();
+        gKeys->shift = false;
+        QCOMPARE(gDialogs->boxes, (QStringList{QStringLiteral("Internal Error: 9  no box"),
+                                               QStringLiteral("Internal Error: 100  no question")}));
     }
 
     void closingSavesThePreferencesOnce()

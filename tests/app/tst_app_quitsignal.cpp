@@ -82,13 +82,15 @@ int main(int argc, char **argv)
     gDialogs = &dialogs;
     SetDialogPresenter(&dialogs);
 
-    MainWindowServices services;
-    services.ports = &ports;
     AppPlatform platform;
     platform.keys = &keys;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = [&services] { return new MainWindow(services); };
+    platform.makeMainWindow = [&ports](const MainWindowServices &given) {
+        MainWindowServices services = given;
+        services.ports = &ports;
+        return new MainWindow(services);
+    };
     App app(argc, argv, platform);
 
     FakeDevice device;

@@ -7,15 +7,15 @@
 #include "ui/App.h"
 
 #include "fakedevice/FakeDevice.h"
+#include "common/TraceTesting.h"
 #include "log/KeyState.h"
-#include "log/Trace.h"
 #include "log/Warnings.h"
+#include "log/WindowInterfaces.h"
 #include "prefs/PrefManager.h"
 #include "reports/FormSinkServer.h"
 #include "reports/Logger.h"
 #include "reports/PostFormSocket.h"
 #include "reports/ProblemReport.h"
-#include "results/FileChooser.h"
 #include "device/SerialPorts.h"
 #include "ui/ConsoleView.h"
 #include "ui/MainWindow.h"
@@ -79,6 +79,7 @@ public:
 // recorded and dismissed so that a failure shows as a failed check, not a hang.
 class BoxAnswerer : public QObject
 {
+    Q_OBJECT
 public:
     BoxAnswerer()
     {
@@ -394,14 +395,16 @@ int main(int argc, char **argv)
     gFiles = &files;
     gUser = &user;
 
-    MainWindowServices services;
-    services.ports = &ports;
-    services.files = &files;
     AppPlatform platform;
     platform.keys = &keys;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = [&services] { return new MainWindow(services); };
+    platform.makeMainWindow = [&ports, &files](const MainWindowServices &given) {
+        MainWindowServices services = given;
+        services.ports = &ports;
+        services.files = &files;
+        return new MainWindow(services);
+    };
     App app(argc, argv, platform);
     app.setQuitOnLastWindowClosed(false);
 

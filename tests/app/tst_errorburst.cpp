@@ -129,13 +129,15 @@ int main(int argc, char **argv)
     SetDialogPresenter(&boxes);
     gBoxes = &boxes;
 
-    MainWindowServices services;
-    services.ports = &ports;
     AppPlatform platform;
     platform.keys = &keys;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = [&services] { return new MainWindow(services); };
+    platform.makeMainWindow = [&ports](const MainWindowServices &given) {
+        MainWindowServices services = given;
+        services.ports = &ports;
+        return new MainWindow(services);
+    };
     App app(argc, argv, platform);
     app.setQuitOnLastWindowClosed(false);
 

@@ -2,13 +2,10 @@
 
 #include "log/KeyState.h"
 
-// Key state that a test sets; installs itself for its lifetime.
-class FakeKeyState final : public KeyStateSource
+// Key state that a test sets, for whoever it is handed to.
+class TestKeyState : public KeyStateSource
 {
 public:
-    FakeKeyState() { SetKeyStateSource(this); }
-    ~FakeKeyState() override { SetKeyStateSource(nullptr); }
-
     bool IsKeyDown(int code) const override { return code == 2 && logKey; }
     bool ShiftDown() const override { return shift; }
     bool AltDown() const override { return alt; }
@@ -16,4 +13,12 @@ public:
     bool logKey = false;
     bool shift = false;
     bool alt = false;
+};
+
+// The same, installed as the program's key state for its lifetime.
+class FakeKeyState final : public TestKeyState
+{
+public:
+    FakeKeyState() { SetKeyStateSource(this); }
+    ~FakeKeyState() override { SetKeyStateSource(nullptr); }
 };

@@ -3,14 +3,13 @@
 // The window side of a LinkController for tests: console, datasets, page
 // panel, lamps, the chooser's rows and a port list naming fake devices.
 
+#include "common/FakeKeyState.h"
 #include "device/DevicesPopup.h"
-#include "device/LampStatus.h"
 #include "device/LinkController.h"
-#include "log/ConsoleSink.h"
 #include "log/Dialogs.h"
 #include "log/VandrelError.h"
-#include "results/DatasetReceiver.h"
-#include "results/PageSelector.h"
+#include "log/WindowInterfaces.h"
+#include "prefs/PrefManager.h"
 
 #include <QStringList>
 
@@ -62,8 +61,6 @@ public:
 class FakeLinkDialogs final : public DialogPresenter
 {
 public:
-    FakeLinkDialogs() { SetDialogPresenter(this); }
-    ~FakeLinkDialogs() override { SetDialogPresenter(nullptr); }
     int ShowMsgDialog(const MsgDialogRequest &request) override
     {
         questions << request;
@@ -75,9 +72,16 @@ public:
     QStringList boxes;
 };
 
-// One window's worth of fakes and its controller.
+// One window's worth of fakes and its controller. Key state and dialogs are
+// the window's own, installed nowhere else; the store is the program's unless
+// one is given.
 struct FakeLinkWindow
 {
+    explicit FakeLinkWindow(std::shared_ptr<PrefManagerClass> prefs = PrefMgr)
+        : controller({console, datasets, pages, dtr, rts, popup, ports, keys, dialogs, std::move(prefs)})
+    {
+    }
+
     FakeLinkConsole console;
     FakeDatasetReceiver datasets;
     FakePageSelector pages;
@@ -85,5 +89,7 @@ struct FakeLinkWindow
     FakeLamp rts;
     PopupMenuRows popup;
     FakePortList ports;
-    LinkController controller{{console, datasets, pages, dtr, rts, popup, ports}};
+    TestKeyState keys;
+    FakeLinkDialogs dialogs;
+    LinkController controller;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/Trace.h"
+#include "common/TraceTesting.h"
 
 #include <QStringList>
 

@@ -3,11 +3,9 @@
 // Fakes of the capture-results page's interfaces. Every call is appended to a
 // shared log, so a test can check the order in which a window would change.
 
-#include "log/ConsoleSink.h"
 #include "log/Dialogs.h"
-#include "results/FileChooser.h"
-#include "results/PageSelector.h"
-#include "results/ResultsView.h"
+#include "log/WindowInterfaces.h"
+#include "results/ResultsContent.h"
 
 #include <QStringList>
 #include <QVector>
@@ -107,12 +105,10 @@ private:
     ResultsCallLog &mLog;
 };
 
-// Installs itself as the dialog presenter for its lifetime.
 class FakeResultsDialogs : public DialogPresenter
 {
 public:
-    explicit FakeResultsDialogs(ResultsCallLog &log) : mLog(log), mPrevious(Dialogs()) { SetDialogPresenter(this); }
-    ~FakeResultsDialogs() override { SetDialogPresenter(mPrevious); }
+    explicit FakeResultsDialogs(ResultsCallLog &log) : mLog(log) {}
     int ShowMsgDialog(const MsgDialogRequest &request) override
     {
         mLog.calls << QStringLiteral("dialog ") + request.message;
@@ -127,5 +123,4 @@ public:
 
 private:
     ResultsCallLog &mLog;
-    DialogPresenter *mPrevious;
 };

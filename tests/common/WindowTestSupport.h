@@ -1,9 +1,12 @@
 #pragma once
 
 // What a test needs to build main windows: a preferences store (every window reads the
-// saved port name when it opens) and a list of serial ports that names only fakes.
+// saved port name when it opens), a list of serial ports that names only fakes, and key
+// state and dialogs that the test sets and reads.
 
+#include "common/FakeKeyState.h"
 #include "device/SerialPorts.h"
+#include "log/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
@@ -27,11 +30,32 @@ public:
     QList<SerialDeviceInfo> devices;
 };
 
-// Services for a window that sees the given ports (none by default) and no others.
-inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr)
+// Answers every question with a set result and records the message boxes.
+class WindowTestDialogs final : public DialogPresenter
+{
+public:
+    int ShowMsgDialog(const MsgDialogRequest &request) override
+    {
+        questions << request.message;
+        return answer;
+    }
+    void ShowMessageBox(const QString &text) override { boxes << text; }
+    int answer = 1;
+    QStringList questions, boxes;
+};
+
+// Services for a window that sees the given ports (none by default) and no others, with
+// the program's store; without keys, none is down; without dialogs, none shows.
+inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, TestKeyState *keys = nullptr,
+                                             WindowTestDialogs *dialogs = nullptr)
 {
     static WindowTestPorts none;
+    static TestKeyState noKeys;
+    static WindowTestDialogs quiet;
     MainWindowServices services;
     services.ports = ports ? ports : &none;
+    services.keys = keys ? keys : &noKeys;
+    services.dialogs = dialogs ? dialogs : &quiet;
+    services.prefs = PrefMgr;
     return services;
 }

@@ -5,6 +5,7 @@
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,13 +34,16 @@ private slots:
         FakePageSelector pages;
         FakeLamp dtr, rts;
         FakePortList ports;
-        LinkController controller({console, datasets, pages, dtr, rts, menu, ports});
+        TestKeyState keys;
+        FakeLinkDialogs dialogs;
+        LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, PrefMgr});
         int presses = 0;
-        menu.MouseDown = [&](int x, int y) {
+        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [&](int x, int y, bool *keepClosed) {
             ++presses;
-            return controller.DevicesPopup().Event_MouseDown(x, y);
-        };
-        menu.SelectionChanged = [&] { controller.DevicesPopup_SelectionChanged(); };
+            *keepClosed = controller.DevicesPopup().Event_MouseDown(x, y);
+        });
+        QObject::connect(&menu, &ComboBoxPopupMenu::SelectionChanged,
+                         [&] { controller.DevicesPopup_SelectionChanged(); });
 
         ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
         PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("fakeport")));
@@ -54,6 +58,7 @@ private slots:
         combo.show();
         QTest::mousePress(&combo, Qt::LeftButton);
         QCOMPARE(presses, 1);
+        QVERIFY(combo.view()->isVisible());
         QCOMPARE(combo.count(), 3);
         QCOMPARE(combo.currentIndex(), -1);
         QVERIFY(!controller.DevicesPopup().SelectedDevice());
@@ -69,6 +74,12 @@ private slots:
         combo.setCurrentIndex(0);
         emit combo.activated(0);
         QCOMPARE(console.status.size(), 1);
+
+        // A receiver can keep the list from opening.
+        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [](int, int, bool *keepClosed) { *keepClosed = true; });
+        QTest::mousePress(&combo, Qt::LeftButton);
+        QCOMPARE(presses, 2);
+        QVERIFY(!combo.view()->isVisible());
     }
 };
 

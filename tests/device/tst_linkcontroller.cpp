@@ -1,33 +1,47 @@
 // A window's device side end to end: chooser, connect, commands arriving at a
 // fake device, lines and datasets coming back, restart, a vanishing device.
-#include "common/FakeKeyState.h"
 #include "common/FakeLinkWindow.h"
 #include "fakedevice/FakeDevice.h"
+#include "log/HandlerGuard.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-// Like the application object: an error that escapes an event handler is
-// reported and the program goes on.
-class ReportingApp : public QCoreApplication
+// Like the application object: an error that escapes a handler is reported
+// and the program goes on. Whatever unwinds as far as notify is noted apart.
+class ReportingApp : public QCoreApplication, public UnhandledExceptionReport
 {
+    Q_OBJECT
 public:
     using QCoreApplication::QCoreApplication;
+    void ReportException(std::exception_ptr error) override { reported << Text(error); }
     bool notify(QObject *receiver, QEvent *event) override
     {
         try {
             return QCoreApplication::notify(receiver, event);
-        } catch (const VandrelError &e) {
-            reported << QString::number(e.number()) + QStringLiteral("  ") + e.message();
+        } catch (...) {
+            reachedNotify << Text(std::current_exception());
         }
         return false;
     }
+    static QString Text(std::exception_ptr error)
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const VandrelError &e) {
+            return QString::number(e.number()) + QStringLiteral("  ") + e.message();
+        } catch (...) {
+            return QStringLiteral("other");
+        }
+    }
     static inline QStringList reported;
+    static inline QStringList reachedNotify;
 };
 
 const QString kOpen = QStringLiteral("The serial connection is open.");
@@ -65,6 +79,7 @@ private slots:
     {
         PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QString()));
         ReportingApp::reported.clear();
+        ReportingApp::reachedNotify.clear();
     }
 
     void chooserListsPortsAndSelectsTheSavedOne()
@@ -141,14 +156,14 @@ private slots:
     void withoutAPreferencesStoreNoPortIsSaved()
     {
         FakeDevice device;
-        FakeLinkWindow w;
+        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("FakePort")));
+        FakeLinkWindow w(nullptr);
         w.ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
-        const auto store = std::exchange(PrefMgr, nullptr);
         w.controller.DevicesPopup().Event_Opening();
         QCOMPARE(w.popup.SelectedRowIndex(), 0);
+        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QString()));
         w.popup.SetSelectedRowIndex(1);
         w.controller.DevicesPopup_SelectionChanged();
-        PrefMgr = store;
         QCOMPARE(w.console.status, QStringList{kOpen});
         QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QString());
     }
@@ -191,6 +206,35 @@ private slots:
         QVERIFY(other.controller.Link().IsOpen());
     }
 
+    void usesItsOwnKeysDialogsAndStore()
+    {
+        // What the program has installed for itself does not reach a window's link.
+        FakeKeyState programKeys;
+        programKeys.shift = programKeys.alt = true;
+        FakeLinkDialogs programDialogs;
+        SetDialogPresenter(&programDialogs);
+        const auto uninstall = qScopeGuard([] { SetDialogPresenter(nullptr); });
+        auto store = std::make_shared<PrefManagerClass>(QStringLiteral("Vandrel Preferences"), mPrefsDir.path(),
+                                                        QString());
+        store->RegisterItem(QStringLiteral("PortDeviceName"), PrefValueKind::Text);
+        FakeDevice device;
+        FakeLinkWindow w(store);
+
+        ConnectTo(w, {&device});
+        QCOMPARE(store->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FAKE0"));
+        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QString());
+        w.controller.PBPagePulseRoller_Pressed();
+        w.controller.PBRestart_Pressed();
+        QTRY_COMPARE(device.Received(), QByteArray("<VDM6|2|1|0><VDM4|4|0>"));
+        w.controller.PBAddWiFiNetwork_Pressed(QString(), QString());
+        QCOMPARE(w.dialogs.boxes.size(), 1);
+
+        w.keys.shift = true;
+        w.controller.PBRestart_Pressed();
+        QCOMPARE(w.dialogs.questions.size(), 1);
+        QVERIFY(programDialogs.questions.isEmpty() && programDialogs.boxes.isEmpty());
+    }
+
     void actionsSendTheirLines_data()
     {
         QTest::addColumn<QString>("action");
@@ -215,10 +259,9 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, alt);
         QFETCH(QByteArray, sent);
-        FakeKeyState keys;
-        keys.alt = alt;
         FakeDevice device;
         FakeLinkWindow w;
+        w.keys.alt = alt;
         ConnectTo(w, {&device});
         LinkController &c = w.controller;
         const QHash<QString, std::function<void()>> actions{
@@ -281,16 +324,14 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(QByteArray, sent);
-        FakeKeyState keys;
-        keys.shift = true;
-        FakeLinkDialogs dialogs;
-        dialogs.answer = answer;
         FakeDevice device;
         FakeLinkWindow w;
+        w.keys.shift = true;
+        w.dialogs.answer = answer;
         ConnectTo(w, {&device});
         w.controller.PBRestart_Pressed();
-        QCOMPARE(dialogs.questions.size(), 1);
-        const MsgDialogRequest &q = dialogs.questions[0];
+        QCOMPARE(w.dialogs.questions.size(), 1);
+        const MsgDialogRequest &q = w.dialogs.questions[0];
         QCOMPARE(q.message, QStringLiteral("Restore Default settings?"));
         QCOMPARE(q.explanation,
                  QStringLiteral("Warning! This will delete all your WiFi networks and any customized settings."));
@@ -300,12 +341,11 @@ private slots:
         QCOMPARE(q.alternateCaption, QString());
         QCOMPARE(q.defaultButton, 1);
         QVERIFY(!q.parent);
+        // No reconnect is armed; a line sent after the answer arrives after whatever it sent.
         QVERIFY(!w.controller.ReconnectDelay().isActive());
-        if (!sent.isEmpty())
-            QTRY_COMPARE(device.Received(), sent);
-        QTest::qWait(1300);
-        QCOMPARE(device.Received(), sent);
-        QCOMPARE(w.console.status.size(), 1); // no reconnect
+        w.controller.PBSaveScreen_Pressed();
+        QTRY_COMPARE(device.Received(), sent + "<VDM4|7|0>");
+        QCOMPARE(w.console.status.size(), 1);
     }
 
     void addWiFiNetwork_data()
@@ -328,18 +368,17 @@ private slots:
         QFETCH(QString, ssid);
         QFETCH(QString, password);
         QFETCH(QByteArray, sent);
-        FakeLinkDialogs dialogs;
         FakeDevice device;
         FakeLinkWindow w;
         ConnectTo(w, {&device});
         w.controller.PBAddWiFiNetwork_Pressed(ssid, password);
         if (sent.isEmpty()) {
-            QCOMPARE(dialogs.boxes, QStringList{QStringLiteral("Insufficient info to add WiFi network")});
+            QCOMPARE(w.dialogs.boxes, QStringList{QStringLiteral("Insufficient info to add WiFi network")});
             QVERIFY(w.pages.selected.isEmpty());
-            QTest::qWait(50);
-            QCOMPARE(device.Received(), QByteArray());
+            w.controller.PBSaveScreen_Pressed();
+            QTRY_COMPARE(device.Received(), QByteArray("<VDM4|7|0>"));
         } else {
-            QVERIFY(dialogs.boxes.isEmpty());
+            QVERIFY(w.dialogs.boxes.isEmpty());
             QCOMPARE(w.pages.selected, QList<int>{0});
             QTRY_COMPARE(device.Received(), sent);
         }
@@ -388,6 +427,7 @@ private slots:
         QCOMPARE(w.console.lines, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
         QCOMPARE(w.datasets.texts, (QStringList{QStringLiteral("bad one"), QStringLiteral("{\"ok\":1}")}));
         QCOMPARE(ReportingApp::reported, QStringList{QStringLiteral("7  Cannot decode bad one")});
+        QVERIFY(ReportingApp::reachedNotify.isEmpty());
         device.Send("rd\n");
         QTRY_COMPARE(w.console.lines.last(), QStringLiteral("third"));
         QVERIFY(w.controller.Link().IsOpen());
@@ -431,8 +471,6 @@ private slots:
         device.Vanish();
         QTRY_COMPARE(w.console.status.last(), QStringLiteral("Serial connection error."));
         QVERIFY(!w.controller.Link().IsOpen());
-        QTest::qWait(300);
-        QCOMPARE(w.console.status.count(QStringLiteral("Serial connection error.")), 1);
         w.controller.PBDoOTA_Pressed(); // a closed link takes the line and drops it
 
         w.controller.Connect();
@@ -445,6 +483,8 @@ private slots:
         QTRY_COMPARE(w.console.lines, QStringList{QStringLiteral("half a line")});
         w.controller.PBSaveScreen_Pressed();
         QTRY_COMPARE(device.Received(), QByteArray("<VDM4|7|0>"));
+        // The lost link was reported once, however often the failing port complained.
+        QCOMPARE(w.console.status.count(QStringLiteral("Serial connection error.")), 1);
     }
 
     void twoWindowsNeverMixTheirLines()
@@ -453,10 +493,12 @@ private slots:
         FakeLinkWindow a, b;
         ConnectTo(a, {&deviceA});
         ConnectTo(b, {&deviceB});
+        // Each line arrives in two reads, the first of them while the other window is mid-line.
         for (int i = 0; i < 50; ++i) {
             deviceA.Send("A" + QByteArray::number(i));
             deviceB.Send("B" + QByteArray::number(i));
-            QTest::qWait(1);
+            QTRY_COMPARE(a.controller.ReceiveBuffer(), QStringLiteral("A%1").arg(i));
+            QTRY_COMPARE(b.controller.ReceiveBuffer(), QStringLiteral("B%1").arg(i));
             deviceA.Send("a\n");
             deviceB.Send("b\n");
         }

@@ -4,9 +4,20 @@
 #include "fakedevice/FakeDevice.h"
 #include "log/VandrelError.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+
+namespace {
+// A link set to a fresh fake device, not yet open.
+struct FakeLink
+{
+    FakeLink() { link.SetDevice(SerialDeviceInfo{QStringLiteral("fake"), device.DevicePath()}); }
+    FakeDevice device;
+    SerialLink link;
+};
+} // namespace
 
 class tst_SerialLink : public QObject
 {
@@ -83,8 +94,8 @@ private slots:
 
     void lineStatesAreKeptWhileClosedAndSurviveAPortWithoutModemLines()
     {
-        FakeDevice device;
-        SerialLink link;
+        FakeLink f;
+        SerialLink &link = f.link;
         QVERIFY(!link.DTR());
         QVERIFY(!link.RTS());
         link.SetDTR(true);
@@ -99,7 +110,6 @@ private slots:
         QCOMPARE(link.BaudRate(), 115200);
         QVERIFY(!link.CTS() && !link.DTRFlow() && !link.XON());
 
-        link.SetDevice(SerialDeviceInfo{QStringLiteral("fake"), device.DevicePath()});
         link.Reset();
         link.Open(); // the terminal refuses DTR and RTS; that must not fail the open
         QVERIFY(link.IsOpen());
@@ -117,21 +127,19 @@ private slots:
 
     void writesExactBytesAndDropsThemWhileClosed()
     {
-        FakeDevice device;
-        SerialLink link;
-        link.WriteText(QStringLiteral("<VDM4|4|0>")); // closed: dropped
-        link.SetDevice(SerialDeviceInfo{QStringLiteral("fake"), device.DevicePath()});
-        link.Open();
+        FakeLink f;
+        f.link.WriteText(QStringLiteral("<VDM4|4|0>")); // closed: dropped
+        f.link.Open();
         const QString text = QStringLiteral("<VDM21|5|2|Caf\u00e9 \U0001F600|pa|ss>");
-        link.WriteText(text);
-        QTRY_COMPARE(device.Received(), text.toUtf8());
+        f.link.WriteText(text);
+        QTRY_COMPARE(f.device.Received(), text.toUtf8());
     }
 
     void readDecodesSplitCharactersAndInvalidBytes()
     {
-        FakeDevice device;
-        SerialLink link;
-        link.SetDevice(SerialDeviceInfo{QStringLiteral("fake"), device.DevicePath()});
+        FakeLink f;
+        FakeDevice &device = f.device;
+        SerialLink &link = f.link;
         link.Open();
         QSignalSpy received(&link, &SerialLink::DataReceived);
 
@@ -191,9 +199,9 @@ private slots:
 
     void aVanishingDeviceClosesTheLinkOnceAndALaterOpenWorks()
     {
-        FakeDevice device;
-        SerialLink link;
-        link.SetDevice(SerialDeviceInfo{QStringLiteral("fake"), device.DevicePath()});
+        FakeLink f;
+        FakeDevice &device = f.device;
+        SerialLink &link = f.link;
         link.Open();
         QSignalSpy lost(&link, &SerialLink::LinkLost);
 
@@ -202,9 +210,6 @@ private slots:
         QVERIFY(!link.IsOpen());
         QCOMPARE(link.ReadAll(), QString());
         link.WriteText(QStringLiteral("<VDM4|4|0>")); // dropped, no error
-        // The failing port was closed, so it cannot report again.
-        QTest::qWait(200);
-        QCOMPARE(lost.size(), 1);
 
         QCOMPARE(OpenError(link), QStringLiteral("Port not found."));
         device.Return();
@@ -214,22 +219,29 @@ private slots:
         QCOMPARE(ReadUntil(link, 5), QStringLiteral("back\n"));
         link.WriteText(QStringLiteral("<VDM4|7|0>"));
         QTRY_COMPARE(device.Received(), QByteArray("<VDM4|7|0>"));
+        // The failing port was closed, so it did not report again.
         QCOMPARE(lost.size(), 1);
     }
 
     void closingWhileAFailureIsPendingReportsNothing()
     {
-        FakeDevice device;
-        SerialLink link;
-        link.SetDevice(SerialDeviceInfo{QStringLiteral("fake"), device.DevicePath()});
+        FakeLink f;
+        SerialLink &link = f.link;
         link.Open();
         QSignalSpy lost(&link, &SerialLink::LinkLost);
-        device.Vanish();
-        QTRY_VERIFY(!link.IsOpen());
+        f.device.Vanish();
+        // One pass of the event loop at a time: the pass in which the link sees the failure
+        // only schedules the close and the report.
+        QDeadlineTimer deadline(10000);
+        while (link.IsOpen() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QVERIFY(!link.IsOpen());
+        QCOMPARE(lost.size(), 0);
         link.Close();
-        QTest::qWait(100);
-        QVERIFY(lost.size() <= 1);
-        device.Return();
+        // Delivers what the failure scheduled on the link.
+        QCoreApplication::sendPostedEvents(&link, QEvent::MetaCall);
+        QCOMPARE(lost.size(), 0);
+        f.device.Return();
         link.Open();
         QVERIFY(link.IsOpen());
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/Dialogs.h"
-#include "log/Trace.h"
+#include "common/TraceTesting.h"
 #include "prefs/PrefManager.h"
 
 #include <QDir>

@@ -21,6 +21,7 @@ QStringList Names(const FakeTraceWindow &window)
 // A client that records the progress it is told about.
 class RecordingClient : public HTTPFormClient
 {
+    Q_OBJECT
 public:
     bool Event_SendProgress(qint64 sent, qint64 left) override
     {

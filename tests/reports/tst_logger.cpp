@@ -1,5 +1,6 @@
 #include "reports/Logger.h"
 
+#include "common/TraceTesting.h"
 #include "reports/FormSinkServer.h"
 #include "reports/ProblemReport.h"
 #include "reports/SendProgressDialog.h"

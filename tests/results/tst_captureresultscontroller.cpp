@@ -33,7 +33,7 @@ struct FakeWindow
         }
     } pages;
 
-    CaptureResultsController controller{view, pages, console, files};
+    CaptureResultsController controller{view, pages, console, files, dialogs};
     ResultSpeedTablePtr tableBefore;
 
     FakeWindow()

@@ -33,6 +33,7 @@ ChartContent allFour(const ResultSpeedTableClass &t)
 // Rows of numbers without a table behind them; counts what the view asks for.
 class CountingModel : public QAbstractTableModel
 {
+    Q_OBJECT
 public:
     int rows = 0;
     mutable int asked = 0;

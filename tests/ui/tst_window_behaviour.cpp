@@ -1,5 +1,6 @@
 #include "common/ResultsFakes.h"
 #include "common/WindowTestSupport.h"
+#include "fakedevice/FakeDevice.h"
 #include "log/LineEnding.h"
 #include "log/VandrelError.h"
 #include "results/ResultSpeedTable.h"
@@ -44,6 +45,35 @@ QStringList GraphNames(const SpeedsChart *chart)
         names << chart->graph(i)->name();
     return names;
 }
+
+const QString kOpened = QStringLiteral("The serial connection is open.\n");
+
+// A window connected through its chooser to a fake device, which shows what its handlers sent.
+struct ConnectedWindow
+{
+    ConnectedWindow()
+    {
+        ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
+        window = std::make_unique<MainWindow>(WindowTestServices(&ports));
+        window->DevicesPopup()->setCurrentIndex(1);
+        emit window->DevicesPopup()->activated(1);
+    }
+    // The threshold steps sent so far: a Save Screen goes after them, and once it has
+    // arrived, everything before it has too.
+    int ThresholdStepsSent()
+    {
+        window->PBSaveScreen()->click();
+        if (!QTest::qWaitFor([&] { return device.CommandLines().endsWith(QByteArray("<VDM4|7|0>")); }))
+            return -1;
+        QList<QByteArray> lines = device.CommandLines();
+        lines.removeIf([](const QByteArray &l) { return l == "<VDM4|7|0>"; });
+        const int steps = lines.count("<VDM9|8|1|1.05>") + lines.count("<VDM9|8|1|0.95>");
+        return steps == lines.size() ? steps : -2;
+    }
+    FakeDevice device;
+    WindowTestPorts ports;
+    std::unique_ptr<MainWindow> window;
+};
 
 QStringList ListRow(MainWindow &w, int row)
 {
@@ -203,7 +233,6 @@ void TestWindowBehaviour::checkBoxesRedrawFromTheLatestCapture()
     w.CBOverallSpeed()->click();
     QCOMPARE(w.SpeedsGraph()->graphCount(), 0);
     QCOMPARE(w.MessageArea()->Text(), QString());
-    QCOMPARE(w.HandlerCalls(QStringLiteral("LoadSpeedsGraph")), 2);
 
     w.HandleJSONText(QString::fromLatin1(kCapture));
     QCOMPARE(GraphNames(w.SpeedsGraph()), (QStringList{"Interval Speeds", "Interval Acceleration"}));
@@ -243,6 +272,7 @@ void TestWindowBehaviour::saveToCsv()
     FakeResultsDialogs dialogs(log);
     MainWindowServices services = WindowTestServices();
     services.files = &files;
+    services.dialogs = &dialogs;
     MainWindow w(services);
 
     // Before any capture: no dialog.
@@ -265,7 +295,7 @@ void TestWindowBehaviour::saveToCsv()
                  + "1, 0, 0, 0, 0, 0, 0" + eol + "2, 1000, 1000, 5, 0, 5, 0" + eol
                  + "1, 3000, 2000, 7, 10000, 6, 5000" + eol + "2, 4000, 1000, 7.5, 5000, 6.5, 5000" + eol);
 
-    // A file that cannot be made: the message box, through the one dialog helper.
+    // A file that cannot be made: the message box, through the window's dialogs.
     files.answer = dir.filePath(QStringLiteral("no/such/folder/out.csv"));
     w.PBSaveAsCSV()->click();
     QCOMPARE(dialogs.messages, QStringList{"Unable to Overwrite or Create a new CSV file"});
@@ -332,16 +362,18 @@ void TestWindowBehaviour::keyDown()
     QFETCH(QString, key);
     QFETCH(bool, handled);
     QFETCH(int, thresholdSteps);
-    MainWindow w(WindowTestServices());
+    ConnectedWindow c;
+    MainWindow &w = *c.window;
     QCOMPARE(w.Event_KeyDown(key), handled);
-    QCOMPARE(w.MessageArea()->Text(), QStringLiteral("Window KeyDown event\n"));
-    QCOMPARE(w.HandlerCalls(QStringLiteral("AdjustOptoThreshold")), thresholdSteps);
+    QCOMPARE(w.MessageArea()->Text(), kOpened + QStringLiteral("Window KeyDown event\n"));
+    QCOMPARE(c.ThresholdStepsSent(), thresholdSteps);
 }
 
 // Keys that the focused control leaves alone reach the window's key handler.
 void TestWindowBehaviour::keysReachTheWindow()
 {
-    MainWindow w(WindowTestServices());
+    ConnectedWindow c;
+    MainWindow &w = *c.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.PBSaveScreen()->setFocus();
@@ -349,9 +381,8 @@ void TestWindowBehaviour::keysReachTheWindow()
     QTest::keyClick(&w, Qt::Key_Down);
     QTest::keyClick(&w, Qt::Key_Q);
     QTest::keyClick(&w, Qt::Key_Shift); // a modifier alone is no key
-    QCOMPARE(w.HandlerCalls(QStringLiteral("Event_KeyDown")), 3);
-    QCOMPARE(w.HandlerCalls(QStringLiteral("AdjustOptoThreshold")), 2);
-    QCOMPARE(w.MessageArea()->Text(), QStringLiteral("Window KeyDown event\n").repeated(3));
+    QCOMPARE(w.MessageArea()->Text(), kOpened + QStringLiteral("Window KeyDown event\n").repeated(3));
+    QCOMPARE(c.ThresholdStepsSent(), 2);
 }
 
 void TestWindowBehaviour::clearButtonEmptiesTheConsole()

@@ -1,4 +1,6 @@
 #include "common/WindowTestSupport.h"
+#include "device/ComboBoxPopupMenu.h"
+#include "device/LinkController.h"
 #include "ui/AnchorLayout.h"
 #include "ui/JewelClass.h"
 #include "ui/ConsoleView.h"
@@ -122,6 +124,103 @@ const Row &RowNamed(const char *name)
             return row;
     qFatal("no row %s", name);
 }
+
+// The events the window handles, by control.
+struct Handled
+{
+    const char *control;
+    const char *signal;
+};
+const Handled kHandled[] = {
+    {"PBConnect", SIGNAL(clicked(bool))},
+    {"DevicesPopup", SIGNAL(SelectionChanged())},
+    {"PBDisconnect", SIGNAL(clicked(bool))},
+    {"PBPageOptoSensor", SIGNAL(clicked(bool))},
+    {"PBPagePulseRoller", SIGNAL(clicked(bool))},
+    {"PBPageShowCaptureGraph", SIGNAL(clicked(bool))},
+    {"PBPageShowCaptureData", SIGNAL(clicked(bool))},
+    {"PBPageCapture", SIGNAL(clicked(bool))},
+    {"PBRestart", SIGNAL(clicked(bool))},
+    {"PBPageStatus", SIGNAL(clicked(bool))},
+    {"PBOptoMinus", SIGNAL(clicked(bool))},
+    {"PBOptoPlus", SIGNAL(clicked(bool))},
+    {"PBSaveScreen", SIGNAL(clicked(bool))},
+    {"PBDoOTA", SIGNAL(clicked(bool))},
+    {"PBAddWiFiNetwork", SIGNAL(clicked(bool))},
+    {"PBClearConsole", SIGNAL(clicked(bool))},
+    {"PBSaveAsCSV", SIGNAL(clicked(bool))},
+    {"CBIntervalSpeed", SIGNAL(toggled(bool))},
+    {"CBIntervalAccel", SIGNAL(toggled(bool))},
+    {"CBOverallAccel", SIGNAL(toggled(bool))},
+    {"CBOverallSpeed", SIGNAL(toggled(bool))},
+    {"Toolbar11", SIGNAL(Pressed(QAction*))},
+};
+
+// QObject::receivers is protected; a class of our own may name it.
+struct SignalReceivers : QObject
+{
+    static int Of(const QObject *sender, const char *signal) { return (sender->*(&SignalReceivers::receivers))(signal); }
+};
+
+int Receivers(const QObject *sender, const char *signal)
+{
+    return SignalReceivers::Of(sender, signal);
+}
+
+// What raises a control's handled event: the control, or for the port chooser the rows on it.
+QObject *SenderOf(QObject *control)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->findChild<ComboBoxPopupMenu *>();
+    return control;
+}
+
+// Watches windows being built. A control is watched from the moment it is placed, which is
+// while its settings are applied: whether its handled event already had a receiver then, and,
+// for every later emission, how many receivers besides the watch heard it.
+class ConstructionWatch : public QObject
+{
+    Q_OBJECT
+public:
+    ConstructionWatch() { qApp->installEventFilter(this); }
+    ~ConstructionWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList watched;
+    QStringList boundBeforeSettings;
+    QStringList emissions; // "control.signal receivers"
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::ParentChange)
+            return false;
+        const QString name = object->objectName();
+        for (const Handled &h : kHandled) {
+            if (name != QLatin1String(h.control) || watched.contains(name))
+                continue;
+            QObject *sender = SenderOf(object);
+            if (!sender)
+                continue;
+            watched << name;
+            if (Receivers(sender, h.signal) != 0)
+                boundBeforeSettings << name;
+            connect(sender, h.signal, this, SLOT(Fired()));
+        }
+        return false;
+    }
+
+private slots:
+    void Fired()
+    {
+        QObject *from = sender();
+        const QMetaMethod signal = from->metaObject()->method(senderSignalIndex());
+        QObject *control = qobject_cast<ComboBoxPopupMenu *>(from) ? from->parent() : from;
+        const QByteArray signature = "2" + signal.methodSignature();
+        emissions << QStringLiteral("%1.%2 %3")
+                         .arg(control->objectName(), QString::fromLatin1(signal.methodSignature()))
+                         .arg(Receivers(from, signature.constData()) - 1);
+    }
+};
 
 } // namespace
 
@@ -262,7 +361,6 @@ void TestWindowLayout::checkBoxesSpreadAfterResize()
 {
     auto w = OpenWindow();
     // Until the first resize the boxes stand where the layout put them.
-    QCOMPARE(w->HandlerCalls(QStringLiteral("Event_Resized")), 0);
     QCOMPARE(w->CBIntervalSpeed()->x(), 339 - 20);
     QCOMPARE(w->CBOverallAccel()->x(), 735 - 20);
 
@@ -359,59 +457,41 @@ void TestWindowLayout::initialStates()
 
 void TestWindowLayout::bindingsInOrder()
 {
-    const QStringList expected = {
-        "CommandMgr.DataReceived -> CommandMgr_DataReceived",
-        "CommandMgr.LineStateChanged -> CommandMgr_LineStateChanged",
-        "PBConnect.Pressed -> PBConnect_Pressed",
-        "DevicesPopup.Opening -> DevicesPopup_Opening",
-        "DevicesPopup.SelectionChanged -> DevicesPopup_SelectionChanged",
-        "PBDisconnect.Pressed -> PBDisconnect_Pressed",
-        "LinkStatusTimer.Action -> LinkStatusTimer_Action",
-        "PBPageOptoSensor.Pressed -> PBPageOptoSensor_Pressed",
-        "PBPagePulseRoller.Pressed -> PBPagePulseRoller_Pressed",
-        "PBPageShowCaptureGraph.Pressed -> PBPageShowCaptureGraph_Pressed",
-        "PBPageShowCaptureData.Pressed -> PBPageShowCaptureData_Pressed",
-        "PBPageCapture.Pressed -> PBPageCapture_Pressed",
-        "PBRestart.Pressed -> PBRestart_Pressed",
-        "PBPageStatus.Pressed -> PBPageStatus_Pressed",
-        "PBOptoMinus.Pressed -> PBOptoMinus_Pressed",
-        "PBOptoPlus.Pressed -> PBOptoPlus_Pressed",
-        "PBSaveScreen.Pressed -> PBSaveScreen_Pressed",
-        "PBDoOTA.Pressed -> PBDoOTA_Pressed",
-        "PBAddWiFiNetwork.Pressed -> PBAddWiFiNetwork_Pressed",
-        "MessageArea.Opening -> MessageArea_Opening",
-        "PBClearConsole.Pressed -> PBClearConsole_Pressed",
-        "SpeedsListbox.Opening -> SpeedsListbox_Opening",
-        "PBSaveAsCSV.Pressed -> PBSaveAsCSV_Pressed",
-        "CBIntervalSpeed.ValueChanged -> CBIntervalSpeed_ValueChanged",
-        "CBIntervalAccel.ValueChanged -> CBIntervalAccel_ValueChanged",
-        "CBOverallAccel.ValueChanged -> CBOverallAccel_ValueChanged",
-        "CBOverallSpeed.ValueChanged -> CBOverallSpeed_ValueChanged",
-        "Toolbar11.Pressed -> Toolbar11_Pressed",
-        "ReconnectDelay.Action -> ReconnectDelay_Action",
-    };
-    // The link makes its own: data received and both timers go to its handlers when it is
-    // created, its line-state change has no event on this platform, and the chooser never
-    // raises its opening event.
-    QStringList byTheWindow = expected;
-    for (const char *ownedByLink : {"CommandMgr.DataReceived", "CommandMgr.LineStateChanged",
-                                    "DevicesPopup.Opening", "LinkStatusTimer.Action", "ReconnectDelay.Action"})
-        byTheWindow.removeIf([&](const QString &b) { return b.startsWith(QLatin1String(ownedByLink)); });
-    QCOMPARE(mWindow->Bindings(), byTheWindow);
+    ConstructionWatch watch;
+    MainWindow w(WindowTestServices());
+    // Every placed control was watched from its placing on, and none had a handler yet.
+    QStringList placed;
+    for (const Handled &h : kHandled)
+        if (qstrcmp(h.control, "Toolbar11") != 0)
+            placed << QLatin1String(h.control);
+    QCOMPARE(watch.watched, placed);
+    QCOMPARE(watch.boundBeforeSettings, QStringList());
+    // Afterwards each handled event has exactly one connection of the window's.
+    for (const Handled &h : kHandled) {
+        QObject *sender = SenderOf(w.findChild<QObject *>(QLatin1String(h.control)));
+        QVERIFY2(sender, h.control);
+        const int ours = watch.watched.contains(QLatin1String(h.control)) ? 1 : 0;
+        QVERIFY2(Receivers(sender, h.signal) - ours == 1, h.control);
+    }
+    // The link binds its own: data received, a lost link and both timers.
+    SerialLink &link = w.DeviceLink().Link();
+    QCOMPARE(Receivers(&link, SIGNAL(DataReceived())), 1);
+    QCOMPARE(Receivers(&link, SIGNAL(LinkLost(QString))), 1);
+    QCOMPARE(Receivers(w.LinkStatusTimer(), SIGNAL(timeout())), 1);
+    QCOMPARE(Receivers(w.ReconnectDelay(), SIGNAL(timeout())), 1);
 }
 
 void TestWindowLayout::buildingCallsNoHandler()
 {
+    ConstructionWatch watch;
     MainWindow w(WindowTestServices());
-    for (const char *handler : {"CBIntervalSpeed_ValueChanged", "CBIntervalAccel_ValueChanged",
-                                "CBOverallAccel_ValueChanged", "CBOverallSpeed_ValueChanged",
-                                "DevicesPopup_SelectionChanged", "Toolbar11_Pressed"})
-        QCOMPARE(w.HandlerCalls(QLatin1String(handler)), 0);
+    // Ticking the two boxes is the only setting that raises a handled event; nothing but the
+    // watch heard it.
+    QCOMPARE(watch.emissions, (QStringList{"CBIntervalSpeed.toggled(bool) 0", "CBOverallSpeed.toggled(bool) 0"}));
     // The bindings are live afterwards.
     w.CBOverallAccel()->setChecked(true);
-    QCOMPARE(w.HandlerCalls(QStringLiteral("CBOverallAccel_ValueChanged")), 1);
     w.CBIntervalSpeed()->click();
-    QCOMPARE(w.HandlerCalls(QStringLiteral("CBIntervalSpeed_ValueChanged")), 1);
+    QCOMPARE(watch.emissions.mid(2), (QStringList{"CBOverallAccel.toggled(bool) 1", "CBIntervalSpeed.toggled(bool) 1"}));
 }
 
 void TestWindowLayout::wifiPageTexts()

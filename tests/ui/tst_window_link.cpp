@@ -19,25 +19,6 @@
 
 namespace {
 
-// Answers every question with a set result and records the message boxes.
-class WindowTestDialogs final : public DialogPresenter
-{
-public:
-    WindowTestDialogs() : mPrevious(Dialogs()) { SetDialogPresenter(this); }
-    ~WindowTestDialogs() override { SetDialogPresenter(mPrevious); }
-    int ShowMsgDialog(const MsgDialogRequest &request) override
-    {
-        questions << request.message;
-        return answer;
-    }
-    void ShowMessageBox(const QString &text) override { boxes << text; }
-    int answer = 1;
-    QStringList questions, boxes;
-
-private:
-    DialogPresenter *mPrevious;
-};
-
 void SetSavedPort(const QString &name)
 {
     PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(name));
@@ -56,11 +37,13 @@ struct Connected
     Connected()
     {
         ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
-        window = std::make_unique<MainWindow>(WindowTestServices(&ports));
+        window = std::make_unique<MainWindow>(WindowTestServices(&ports, &keys, &dialogs));
         ChooseRow(*window, 1);
     }
     FakeDevice device;
     WindowTestPorts ports;
+    TestKeyState keys;
+    WindowTestDialogs dialogs;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -130,7 +113,6 @@ void TestWindowLink::savedPortIsSelectedWithoutConnecting()
     SetSavedPort(QStringLiteral("fakeport"));
     MainWindow w(WindowTestServices(&ports));
     QCOMPARE(w.DevicesPopup()->currentIndex(), 2);
-    QCOMPARE(w.HandlerCalls(QStringLiteral("DevicesPopup_SelectionChanged")), 0);
     QVERIFY(!w.DeviceLink().Link().IsOpen());
     QCOMPARE(w.MessageArea()->Text(), QString());
 }
@@ -169,8 +151,8 @@ void TestWindowLink::altAndShiftChangeWhatIsSent()
 {
     Connected c;
     MainWindow &w = *c.window;
-    FakeKeyState keys;
-    WindowTestDialogs dialogs;
+    TestKeyState &keys = c.keys;
+    WindowTestDialogs &dialogs = c.dialogs;
     keys.alt = true;
     w.PBPagePulseRoller()->click();
     w.PBPageStatus()->click();
@@ -248,7 +230,7 @@ void TestWindowLink::addWiFiNetwork()
 {
     Connected c;
     MainWindow &w = *c.window;
-    WindowTestDialogs dialogs;
+    WindowTestDialogs &dialogs = c.dialogs;
     w.PanelPages()->setCurrentIndex(2);
 
     w.tfSSID()->setText(QStringLiteral("Home"));
@@ -272,7 +254,7 @@ void TestWindowLink::deviceLinesReachTheConsole()
     MainWindow &w = *c.window;
     w.MessageArea()->Clear();
     c.device.Send("abc");
-    QTest::qWait(100);
+    QTRY_COMPARE(w.DeviceLink().ReceiveBuffer(), QStringLiteral("abc"));
     QCOMPARE(w.MessageArea()->Text(), QString());
     c.device.Send("def\n\nnext line\r\n");
     QTRY_COMPARE(w.MessageArea()->Text(), QStringLiteral("abcdef\n\nnext line\n"));
@@ -304,10 +286,11 @@ void TestWindowLink::twoWindowsKeepTheirOwnLines()
     QTRY_COMPARE(a.window->MessageArea()->Text(), QStringLiteral("from a, end\n"));
     QTRY_COMPARE(b.window->MessageArea()->Text(), QStringLiteral("from b, end\n"));
 
+    // A line of b's own comes after anything of a's that went astray.
     a.window->PBSaveScreen()->click();
-    QTRY_COMPARE(a.device.CommandLines().size(), 1);
-    QTest::qWait(50);
-    QVERIFY(b.device.CommandLines().isEmpty());
+    b.window->PBDoOTA()->click();
+    QTRY_COMPARE(a.device.CommandLines(), Lines({"<VDM4|7|0>"}));
+    QTRY_COMPARE(b.device.CommandLines(), Lines({"<VDM4|6|0>"}));
 }
 
 void TestWindowLink::restartReconnectsASecondLater()

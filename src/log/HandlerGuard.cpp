@@ -1,0 +1,23 @@
+#include "log/HandlerGuard.h"
+
+#include "log/VandrelError.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+void ReportUnhandledException(std::exception_ptr error)
+{
+    if (auto *report = dynamic_cast<UnhandledExceptionReport *>(QCoreApplication::instance())) {
+        report->ReportException(error);
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const VandrelError &e) {
+        qCritical().noquote() << "Unhandled exception" << e.number() << e.message();
+    } catch (const std::exception &e) {
+        qCritical().noquote() << "Unhandled exception" << e.what();
+    } catch (...) {
+        qCritical() << "Unhandled exception";
+    }
+}
