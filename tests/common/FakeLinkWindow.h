@@ -4,13 +4,13 @@
 // panel, lamps, the chooser's rows and a port list naming fake devices.
 
 #include "device/DevicesPopup.h"
-#include "device/LampStatus.h"
+#include "view/LampStatus.h"
 #include "device/LinkController.h"
-#include "log/ConsoleSink.h"
+#include "view/ConsoleSink.h"
 #include "log/Dialogs.h"
 #include "log/VandrelError.h"
-#include "results/DatasetReceiver.h"
-#include "results/PageSelector.h"
+#include "device/DatasetReceiver.h"
+#include "view/PageSelector.h"
 
 #include <QStringList>
 

@@ -3,10 +3,10 @@
 // Fakes of the capture-results page's interfaces. Every call is appended to a
 // shared log, so a test can check the order in which a window would change.
 
-#include "log/ConsoleSink.h"
+#include "view/ConsoleSink.h"
 #include "log/Dialogs.h"
-#include "results/FileChooser.h"
-#include "results/PageSelector.h"
+#include "view/FileChooser.h"
+#include "view/PageSelector.h"
 #include "results/ResultsView.h"
 
 #include <QStringList>

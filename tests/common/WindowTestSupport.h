@@ -4,7 +4,7 @@
 // saved port name when it opens) and a list of serial ports that names only fakes.
 
 #include "device/SerialPorts.h"
-#include "ui/MainWindow.h"
+#include "window/MainWindow.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 
