@@ -30,7 +30,7 @@ public:
 
     bool Start()
     {
-        const QString script = qEnvironmentVariable("VANDREL_SOURCE_DIR") + QStringLiteral("/tests/reports/form_sink.py");
+        const QString script = qEnvironmentVariable("VANDREL_SOURCE_DIR") + QStringLiteral("/tests/common/form_sink.py");
         mProcess.setProcessChannelMode(QProcess::SeparateChannels);
         mProcess.start(QStringLiteral("python3"), QStringList{script} + mArgs);
         if (!mProcess.waitForStarted(10000))

@@ -1,4 +1,0 @@
-target_sources(vandrel_ui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/App.cpp ${CMAKE_CURRENT_LIST_DIR}/App.h
-  ${CMAKE_CURRENT_LIST_DIR}/ScreenArea.h
-)
