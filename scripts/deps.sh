@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
+# With "run" as argument, only those the program itself needs.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libqcustomplot-dev
-  libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick fonts-dejavu-core
-  python3
 )
+if [ "${1:-}" != run ]; then
+  packages+=(
+    libbenchmark-dev
+    xvfb xdotool x11-utils imagemagick fonts-dejavu-core
+    python3
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Builds the program alone, optimised, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-[ -f build/default/build.ninja ] || cmake --preset default >/dev/null
-cmake --build --preset default
-exec build/default/src/app/vandrel "$@"
+scripts/deps.sh run
+[ -f build/run/build.ninja ] || cmake --preset run >/dev/null
+cmake --build --preset run
+exec build/run/src/app/vandrel "$@"

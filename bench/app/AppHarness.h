@@ -6,8 +6,8 @@
 
 #include "device/SerialPorts.h"
 #include "fakedevice/FakeDevice.h"
-#include "ui/App.h"
-#include "ui/MainWindow.h"
+#include "app/App.h"
+#include "window/MainWindow.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -9,12 +9,12 @@
 // and chart, and the time from ticking a series check box until the chart is painted again
 // (median of R runs, default 3, and of 6 ticks). Also the peak memory.
 
-#include "../results/CaptureText.h"
+#include "../core/results/CaptureText.h"
 #include "AppHarness.h"
 
 #include "results/ResultsContent.h"
-#include "ui/SpeedsChart.h"
-#include "ui/SpeedsListbox.h"
+#include "results/SpeedsChart.h"
+#include "results/SpeedsListbox.h"
 
 #include <QCheckBox>
 #include <QStackedWidget>

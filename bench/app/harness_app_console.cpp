@@ -13,7 +13,7 @@
 
 #include "AppHarness.h"
 
-#include "ui/ConsoleView.h"
+#include "window/ConsoleView.h"
 
 #include <QScrollBar>
 #include <QTextDocument>

@@ -4,25 +4,26 @@
 // dialog, the folders and the start-up log key come from the test; Shift and Alt are the
 // real modifier state that the clicks carry.
 
-#include "ui/App.h"
+#include "app/App.h"
 
 #include "fakedevice/FakeDevice.h"
 #include "common/TraceTesting.h"
 #include "log/KeyState.h"
 #include "log/Warnings.h"
-#include "log/WindowInterfaces.h"
+#include "view/WindowInterfaces.h"
 #include "prefs/PrefManager.h"
-#include "reports/FormSinkServer.h"
+#include "common/FormSinkServer.h"
 #include "reports/Logger.h"
 #include "reports/PostFormSocket.h"
 #include "reports/ProblemReport.h"
+#include "view/WindowInterfaces.h"
 #include "device/SerialPorts.h"
-#include "ui/ConsoleView.h"
-#include "ui/MainWindow.h"
-#include "ui/QtKeyState.h"
-#include "ui/SpeedsChart.h"
-#include "ui/SpeedsListbox.h"
-#include "ui/Toolbar1.h"
+#include "window/ConsoleView.h"
+#include "window/MainWindow.h"
+#include "log/QtKeyState.h"
+#include "results/SpeedsChart.h"
+#include "results/SpeedsListbox.h"
+#include "window/Toolbar1.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

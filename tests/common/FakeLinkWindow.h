@@ -8,7 +8,7 @@
 #include "device/LinkController.h"
 #include "log/Dialogs.h"
 #include "log/VandrelError.h"
-#include "log/WindowInterfaces.h"
+#include "view/WindowInterfaces.h"
 #include "prefs/PrefManager.h"
 
 #include <QStringList>

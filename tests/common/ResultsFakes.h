@@ -4,7 +4,7 @@
 // shared log, so a test can check the order in which a window would change.
 
 #include "log/Dialogs.h"
-#include "log/WindowInterfaces.h"
+#include "view/WindowInterfaces.h"
 #include "results/ResultsContent.h"
 
 #include <QStringList>

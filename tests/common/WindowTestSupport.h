@@ -7,7 +7,7 @@
 #include "common/FakeKeyState.h"
 #include "device/SerialPorts.h"
 #include "log/Dialogs.h"
-#include "ui/MainWindow.h"
+#include "window/MainWindow.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 

@@ -1,0 +1,181 @@
+#include "device/LinkController.h"
+
+#include "device/PortPreference.h"
+#include "view/WindowInterfaces.h"
+#include "log/Dialogs.h"
+#include "log/HandlerGuard.h"
+#include "log/KeyState.h"
+#include "log/VandrelError.h"
+#include "view/WindowInterfaces.h"
+
+LinkController::LinkController(const Window &window, QObject *parent)
+    : QObject(parent),
+      mWindow(window),
+      mDevicesPopup(window.devicesPopup, window.ports, window.prefs.get()),
+      mFramer([this](const QString &line) { mWindow.console.AppendReceivedLine(line); },
+              [this](const QString &json) { mWindow.datasets.HandleJSONText(json); })
+{
+    // The link's settings until the first connect.
+    mLink.SetBaudRate(115200);
+    mLink.SetDataBits(QSerialPort::Data8);
+    mLink.SetParity(QSerialPort::NoParity);
+    mLink.SetStopBits(QSerialPort::OneStop);
+    mLink.SetXON(false);
+    mLink.SetCTS(true);
+    mLink.SetDTRFlow(true);
+    mLink.SetDTR(false);
+    mLink.SetRTS(false);
+
+    connect(&mLink, &SerialLink::DataReceived, this, Guard([this] { CommandMgr_DataReceived(); }));
+    connect(&mLink, &SerialLink::LinkLost, this, Guard([this] { LinkLost(); }));
+
+    mLinkStatusTimer.setInterval(200);
+    connect(&mLinkStatusTimer, &QTimer::timeout, this, Guard([this] { UpdateLinkStatus(); }));
+    mLinkStatusTimer.start();
+
+    mReconnectDelay.setInterval(1000);
+    mReconnectDelay.setSingleShot(true);
+    connect(&mReconnectDelay, &QTimer::timeout, this, Guard([this] { Connect(); }));
+}
+
+LinkController::~LinkController() = default;
+
+void LinkController::DevicesPopup_SelectionChanged()
+{
+    PopupMenu &menu = mWindow.devicesPopup;
+    const int index = menu.SelectedRowIndex();
+    if (index <= 0)
+        return;
+    SavePortDeviceName(mWindow.prefs.get(), menu.RowText(index));
+    Connect();
+}
+
+void LinkController::Connect()
+{
+    try {
+        mLink.Close();
+        mLink.SetDevice(mDevicesPopup.SelectedDevice());
+        mLink.SetBaudRate(115200);
+        mLink.SetDataBits(QSerialPort::Data8);
+        mLink.SetCTS(false);
+        mLink.SetDTRFlow(false);
+        mLink.SetXON(false);
+        mLink.SetDTR(true);
+        mLink.SetRTS(true);
+        mLink.Reset();
+        mLink.Open();
+        mWindow.console.StatusMessage(QStringLiteral("The serial connection is open."));
+    } catch (const VandrelError &e) {
+        mWindow.console.StatusMessage(QStringLiteral("The serial connection could not be opened. ") + e.message());
+    } catch (const std::exception &e) {
+        mWindow.console.StatusMessage(QStringLiteral("The serial connection could not be opened. ")
+                                      + QString::fromUtf8(e.what()));
+    }
+    UpdateLinkStatus();
+}
+
+void LinkController::Disconnect()
+{
+    try {
+        mLink.Close();
+    } catch (const VandrelError &e) {
+        if (e.number() != VandrelError::IOError)
+            throw;
+        mWindow.console.StatusMessage(QStringLiteral("Serial connection error."));
+        return;
+    }
+    mWindow.console.StatusMessage(QStringLiteral("The serial connection is closed."));
+}
+
+void LinkController::UpdateLinkStatus()
+{
+    mWindow.rtsJewel.SetStatus(mLink.RTS());
+    mWindow.dtrJewel.SetStatus(mLink.DTR());
+}
+
+void LinkController::LinkLost()
+{
+    mWindow.console.StatusMessage(QStringLiteral("Serial connection error."));
+    UpdateLinkStatus();
+}
+
+void LinkController::CommandMgr_DataReceived()
+{
+    const QString text = mLink.ReadAll();
+    if (!text.isEmpty())
+        mFramer.Receive(text);
+}
+
+void LinkController::PBPageOptoSensor_Pressed()
+{
+    mCommandMgr.ShowPage(VD_Pages::PageOptoSensor);
+}
+
+void LinkController::PBPagePulseRoller_Pressed()
+{
+    mCommandMgr.ShowPage(mWindow.keys.AltDown() ? VD_Pages::PagePulseRollerAlt : VD_Pages::PagePulseRoller);
+}
+
+void LinkController::PBPageCapture_Pressed()
+{
+    mCommandMgr.ShowPage(VD_Pages::PageCapture);
+}
+
+void LinkController::PBPageShowCaptureData_Pressed()
+{
+    mCommandMgr.ShowPage(VD_Pages::PageShowCaptureData);
+}
+
+void LinkController::PBPageShowCaptureGraph_Pressed()
+{
+    mCommandMgr.ShowPage(VD_Pages::PageShowCaptureGraph);
+}
+
+void LinkController::PBPageStatus_Pressed()
+{
+    mCommandMgr.ShowPage(VD_Pages::PageStatus);
+}
+
+void LinkController::AdjustOptoThreshold(bool up)
+{
+    mCommandMgr.SendCommand(VD_Commands::CmdAdjustOptoThreshold,
+                            up ? QStringLiteral("1.05") : QStringLiteral("0.95"), QString(), QString());
+}
+
+void LinkController::PBSaveScreen_Pressed()
+{
+    mCommandMgr.SendCommand(VD_Commands::CmdSaveScreen, QString(), QString(), QString());
+}
+
+void LinkController::PBDoOTA_Pressed()
+{
+    mCommandMgr.SendCommand(VD_Commands::CmdDoOTA, QString(), QString(), QString());
+}
+
+void LinkController::PBRestart_Pressed()
+{
+    if (mWindow.keys.ShiftDown()) {
+        const int answer = MsgDialogNoParent(mWindow.dialogs,
+            QStringLiteral("Restore Default settings?"),
+            QStringLiteral("Warning! This will delete all your WiFi networks and any customized settings."),
+            1, QStringLiteral("Cancel"), QStringLiteral("Delete All"), QString(), 1);
+        if (answer == 2) {
+            mCommandMgr.SendCommand(VD_Commands::CmdRestoreDefaults, QString(), QString(), QString());
+            mCommandMgr.SendCommand(VD_Commands::CmdRestart, QString(), QString(), QString());
+        }
+        return;
+    }
+    mCommandMgr.SendCommand(VD_Commands::CmdRestart, QString(), QString(), QString());
+    // A second restart within the delay starts the second over.
+    mReconnectDelay.start();
+}
+
+void LinkController::PBAddWiFiNetwork_Pressed(const QString &ssid, const QString &password)
+{
+    if (!ssid.isEmpty() && !password.isEmpty()) {
+        mCommandMgr.SendCommand(VD_Commands::CmdAddWiFiNetwork, ssid, password, QString());
+        mWindow.pages.SelectPage(PageSelector::ConsolePage);
+        return;
+    }
+    mWindow.dialogs.ShowMessageBox(QStringLiteral("Insufficient info to add WiFi network"));
+}

@@ -1,0 +1,202 @@
+#include "app/App.h"
+
+#include "log/AppVersion.h"
+#include "log/Dialogs.h"
+#include "log/KeyState.h"
+#include "log/QtDialogPresenter.h"
+#include "log/Trace.h"
+#include "log/VandrelError.h"
+#include "prefs/PrefManager.h"
+#include "prefs/PrefsBootstrap.h"
+#include "reports/Logger.h"
+#include "app/AppLogic.h"
+#include "menu/MainMenuBar.h"
+#include "window/MainWindow.h"
+#include "menu/MenuHandlers.h"
+#include "log/QtKeyState.h"
+#include "app/QuitSignals.h"
+#include "app/ScreenArea.h"
+
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+class QtScreenArea final : public ScreenAreaSource
+{
+public:
+    QRect FirstDisplayAvailableArea() const override
+    {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        return screens.isEmpty() ? QRect() : screens.first()->availableGeometry();
+    }
+};
+
+App *gApp = nullptr;
+QtDialogPresenter gDialogs;
+
+} // namespace
+
+App *AppInstance()
+{
+    return gApp;
+}
+
+void InitGlobals(const QString &programFolder, const QString &userPrefsFolder)
+{
+    SetLogMask();
+    CheckFoldersExist(programFolder, userPrefsFolder);
+    LogMsg(QStringLiteral("InitGlobals finished"), 0xFFFF);
+}
+
+App::App(int &argc, char **argv, AppPlatform platform)
+    : QApplication(argc, argv), mPlatform(std::move(platform))
+{
+    gApp = this;
+    setApplicationName(QStringLiteral("Vandrel"));
+    setOrganizationName(QStringLiteral("Orlowen"));
+    AppVersion() = ThisBuildVersion();
+    setApplicationVersion(AppVersion().shortVersion);
+
+    if (!mPlatform.keys) {
+        mOwnKeys = std::make_unique<QtKeyState>();
+        mPlatform.keys = mOwnKeys.get();
+    }
+    SetKeyStateSource(mPlatform.keys);
+    if (!mPlatform.screen) {
+        mOwnScreen = std::make_unique<QtScreenArea>();
+        mPlatform.screen = mOwnScreen.get();
+    }
+    if (!Dialogs())
+        SetDialogPresenter(&gDialogs);
+    if (mPlatform.programFolder.isEmpty())
+        mPlatform.programFolder = applicationDirPath();
+    if (mPlatform.userPrefsFolder.isEmpty())
+        mPlatform.userPrefsFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+
+    MainMenuBarInstance();
+    MenuHandlers::Bind(this, QStringLiteral("FileNewWindow"), [this] { return _FileNewWindow_Action(); });
+    MenuHandlers::Bind(this, QStringLiteral("HelpAbout"), [this] { return _HelpAbout_Action(); });
+
+    connect(this, &QCoreApplication::aboutToQuit, this, Guard([this] { Event_Closing(); }));
+    // A logout, kill or Ctrl+C ends the program as File > Quit does, through the closing.
+    auto *quitSignals = new QuitSignals(this);
+    connect(quitSignals, &QuitSignals::QuitRequested, this, Guard([](int signalNumber) {
+        LogMsg(QStringLiteral("Quit on signal ") + QString::number(signalNumber), 0xFFFF);
+        MenuHandlers::Dispatch(QStringLiteral("FileQuit"));
+    }));
+    // The opening event comes once the event loop runs.
+    QTimer::singleShot(0, this, Guard([this] { Event_Opening(); }));
+}
+
+App::~App()
+{
+    if (Dialogs() == &gDialogs)
+        SetDialogPresenter(nullptr);
+    if (mOwnKeys)
+        SetKeyStateSource(nullptr);
+    if (gApp == this)
+        gApp = nullptr;
+}
+
+bool App::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportException(std::current_exception());
+        return true;
+    }
+}
+
+void App::ReportException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const VandrelError &e) {
+        Event_UnhandledException(e.number(), e.message());
+    } catch (const std::exception &e) {
+        Event_UnhandledException(VandrelError::StandardException, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        Event_UnhandledException(VandrelError::General, QStringLiteral("Unknown error"));
+    }
+}
+
+bool App::Event_UnhandledException(qint64 errorNumber, const QString &message)
+{
+    const QString text = UnhandledExceptionText(errorNumber, message);
+    // The box is modal but events go on inside it: a device that keeps failing would
+    // otherwise stack a box per error until the stack runs out. One box at a time; the
+    // errors meanwhile are only traced.
+    if (mReporting) {
+        ++mUnshownErrors;
+        LogMsg(QStringLiteral("Unshown error ") + QString::number(mUnshownErrors) + QStringLiteral(": ") + text,
+               0xFFFF);
+        return true;
+    }
+    mReporting = true;
+    mUnshownErrors = 0;
+    const auto done = qScopeGuard([this] {
+        mReporting = false;
+        if (mUnshownErrors > 0)
+            LogMsg(QStringLiteral("Errors not shown while an error was shown: ") + QString::number(mUnshownErrors),
+                   0xFFFF);
+    });
+    ShowMessageBox(text);
+    return true;
+}
+
+void App::Event_Opening()
+{
+    setQuitOnLastWindowClosed(true);
+    InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
+    if (mPlatform.keys->IsKeyDown(2))
+        ShowLogWindow();
+    CheckRestoreDefaultPrefs();
+    ReadPrefs();
+    MainWindow *window = NewMainWindow();
+    mFirstWindow = window;
+    // The layout's design size, not the size with the menu bar and toolbar added.
+    const QPoint at = FirstWindowPosition(mPlatform.screen->FirstDisplayAvailableArea(), 1024, 500);
+    window->move(at);
+    LogMsg(QStringLiteral("Finished App.Open"), 0xFFFF);
+}
+
+void App::Event_Closing()
+{
+    if (mClosed)
+        return;
+    mClosed = true;
+    SavePrefs();
+}
+
+bool App::_FileNewWindow_Action()
+{
+    NewMainWindow();
+    return true;
+}
+
+bool App::_HelpAbout_Action()
+{
+    ShowMessageBox(AboutText());
+    return true;
+}
+
+MainWindow *App::FirstWindow() const
+{
+    return mFirstWindow.data();
+}
+
+MainWindow *App::NewMainWindow()
+{
+    MainWindowServices services;
+    services.keys = mPlatform.keys;
+    services.dialogs = Dialogs();
+    services.prefs = PrefMgr;
+    MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}

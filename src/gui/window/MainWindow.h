@@ -1,0 +1,269 @@
+#pragma once
+
+#include "view/WindowInterfaces.h"
+#include "results/ResultSpeedTable.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class AnchorLayout;
+class CaptureResultsController;
+class ComboBoxPopupMenu;
+class CommandManager;
+class DialogPresenter;
+class KeyStateSource;
+class PrefManagerClass;
+class LinkController;
+class SerialPortEnumerator;
+class ConsoleView;
+class JewelClass;
+class QAction;
+class SpeedsChart;
+class SpeedsListbox;
+class Toolbar1;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+
+// What a window uses of the world outside it; tests put fakes here.
+struct MainWindowServices
+{
+    FileChooser *files = nullptr;           // null: the platform's save dialog
+    SerialPortEnumerator *ports = nullptr;  // null: the machine's serial ports
+    KeyStateSource *keys = nullptr;         // null: the real key state
+    DialogPresenter *dialogs = nullptr;     // null: the platform's message dialogs
+    std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
+};
+
+// The console window: drives one device over one serial link. Every instance has its own
+// controls, link, timers, console text and capture. Closing hides it; whoever creates
+// windows with new sets Qt::WA_DeleteOnClose to have them go with their close.
+class MainWindow : public QMainWindow, private ConsoleSink, private ResultsView, private PageSelector
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(const MainWindowServices &services = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The latest capture received on this window's link; none before the first.
+    const ResultSpeedTablePtr &ResultSpeedTable() const;
+
+    // Controls, in creation order.
+    CommandManager *CommandMgr() const;
+    QPushButton *PBConnect() const { return mPBConnect; }
+    QComboBox *DevicesPopup() const { return mDevicesPopup; }
+    QPushButton *PBDisconnect() const { return mPBDisconnect; }
+    QTimer *LinkStatusTimer() const;
+    QPushButton *PBPageOptoSensor() const { return mPBPageOptoSensor; }
+    QPushButton *PBPagePulseRoller() const { return mPBPagePulseRoller; }
+    QPushButton *PBPageShowCaptureGraph() const { return mPBPageShowCaptureGraph; }
+    QPushButton *PBPageShowCaptureData() const { return mPBPageShowCaptureData; }
+    QPushButton *PBPageCapture() const { return mPBPageCapture; }
+    QPushButton *PBRestart() const { return mPBRestart; }
+    QPushButton *PBPageStatus() const { return mPBPageStatus; }
+    JewelClass *DTRJewel() const { return mDTRJewel; }
+    JewelClass *RTSJewel() const { return mRTSJewel; }
+    QFrame *Separator2() const { return mSeparator2; }
+    QPushButton *PBOptoMinus() const { return mPBOptoMinus; }
+    QPushButton *PBOptoPlus() const { return mPBOptoPlus; }
+    QPushButton *PBSaveScreen() const { return mPBSaveScreen; }
+    QPushButton *PBDoOTA() const { return mPBDoOTA; }
+    QStackedWidget *PanelPages() const { return mPanelPages; }
+    QGroupBox *GBWiFiNetwork() const { return mGBWiFiNetwork; }
+    QPushButton *PBAddWiFiNetwork() const { return mPBAddWiFiNetwork; }
+    QLabel *labSSID() const { return mlabSSID; }
+    QLabel *labPassword() const { return mlabPassword; }
+    ConsoleView *MessageArea() const { return mMessageArea; }
+    QPushButton *PBClearConsole() const { return mPBClearConsole; }
+    SpeedsChart *SpeedsGraph() const { return mSpeedsGraph; }
+    QLabel *Label1() const { return mLabel1; }
+    QLabel *Label2() const { return mLabel2; }
+    QLineEdit *tfPassword() const { return mtfPassword; }
+    QLineEdit *tfSSID() const { return mtfSSID; }
+    ::SpeedsListbox *SpeedsListbox() const { return mSpeedsListbox; }
+    QPushButton *PBSaveAsCSV() const { return mPBSaveAsCSV; }
+    QCheckBox *CBIntervalSpeed() const { return mCBIntervalSpeed; }
+    QCheckBox *CBIntervalAccel() const { return mCBIntervalAccel; }
+    QCheckBox *CBOverallAccel() const { return mCBOverallAccel; }
+    QCheckBox *CBOverallSpeed() const { return mCBOverallSpeed; }
+    Toolbar1 *Toolbar11() const { return mToolbar11; }
+    QTimer *ReconnectDelay() const;
+    // The link side of this window: serial link, chooser logic, timers, device actions.
+    LinkController &DeviceLink() const { return *mDevice; }
+
+    // The entries of the window's menu bar: the program's shared ones.
+    QAction *HelpMenu() const;
+    QAction *HelpAbout() const;
+    QAction *EditMenu() const;
+    QAction *EditSelectAll() const;
+    QAction *EditSeparator2() const;
+    QAction *EditClear() const;
+    QAction *EditPaste() const;
+    QAction *EditCopy() const;
+    QAction *EditCut() const;
+    QAction *EditSeparator1() const;
+    QAction *EditUndo() const;
+    QAction *FileMenu() const;
+    QAction *FileQuit() const;
+    QAction *FileClose() const;
+    QAction *FileNewWindow() const;
+
+    // The content area below the toolbar, in whose coordinates the controls are placed.
+    QWidget *ContentArea() const { return mContent; }
+    AnchorLayout *Anchoring() const { return mAnchors; }
+
+    // Handlers bound to control events.
+    void CommandMgr_DataReceived();
+    void CommandMgr_LineStateChanged();
+    void PBConnect_Pressed();
+    void DevicesPopup_Opening();
+    void DevicesPopup_SelectionChanged();
+    void PBDisconnect_Pressed();
+    void LinkStatusTimer_Action();
+    void PBPageOptoSensor_Pressed();
+    void PBPagePulseRoller_Pressed();
+    void PBPageShowCaptureGraph_Pressed();
+    void PBPageShowCaptureData_Pressed();
+    void PBPageCapture_Pressed();
+    void PBRestart_Pressed();
+    void PBPageStatus_Pressed();
+    void PBOptoMinus_Pressed();
+    void PBOptoPlus_Pressed();
+    void PBSaveScreen_Pressed();
+    void PBDoOTA_Pressed();
+    void PBAddWiFiNetwork_Pressed();
+    void MessageArea_Opening();
+    void PBClearConsole_Pressed();
+    void SpeedsListbox_Opening();
+    void PBSaveAsCSV_Pressed();
+    void CBIntervalSpeed_ValueChanged();
+    void CBIntervalAccel_ValueChanged();
+    void CBOverallAccel_ValueChanged();
+    void CBOverallSpeed_ValueChanged();
+    void Toolbar11_Pressed(QAction *item);
+    void ReconnectDelay_Action();
+
+    void AddMenuHandlers();
+    // The key as text; arrows come as the characters 28 to 31. True: the key is handled.
+    bool Event_KeyDown(const QString &key);
+    void Event_Opening();
+    void Event_Resizing();
+    void Event_Resized();
+    bool _FileClose_Action();
+
+    void StatusMessage(const QString &text) override;
+    void UpdateLinkStatus();
+    void AdjustOptoThreshold(bool up);
+    void Connect();
+    void Disconnect();
+
+    // Capture results of this window.
+    void HandleJSONText(const QString &jsonText);
+    void LoadSpeedsGraph(const ResultSpeedTablePtr &table);
+    void LoadSpeedsListbox(const ResultSpeedTablePtr &table);
+    void SaveCSVfile(const ResultSpeedTablePtr &table);
+
+    // The key text that Event_KeyDown receives for a key event.
+    static QString KeyText(int key, const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void SetFocusOrder();
+    void RouteArrowKeys();
+    void AdjustCBPositions();
+    void AdjustGraphNListbox();
+
+    // ConsoleSink: a line received from the device.
+    void AppendReceivedLine(const QString &line) override;
+    // ResultsView
+    void ShowChart(const ChartContent &content) override;
+    SeriesSelection SeriesChecked() const override;
+    int SpeedsListboxLeft() const override;
+    int ConnectButtonLeft() const override;
+    void SetSpeedsListboxWidth(int width) override;
+    void SetSpeedsGraphPlacement(int left, int width) override;
+    // PageSelector
+    void SelectPage(int index) override;
+
+    QWidget *ContainerWidget(int container) const;
+    void Place(QWidget *control, const char *name);
+    // Connects a control's event to its handler, guarded; made once the control's settings
+    // are applied, so that no setting reaches a handler.
+    template <typename Sender, typename Signal, typename Handler>
+    void Bind(Sender *sender, Signal signal, Handler handler);
+
+    std::unique_ptr<FileChooser> mOwnFileChooser;
+    std::unique_ptr<KeyStateSource> mOwnKeys;
+    std::unique_ptr<DialogPresenter> mOwnDialogs;
+    MainWindowServices mServices;
+    std::unique_ptr<CaptureResultsController> mResults;
+
+    // A link lamp as the link sees it.
+    class JewelLamp final : public LampStatus
+    {
+    public:
+        void SetStatus(bool on) override;
+        JewelClass *jewel = nullptr;
+    };
+    JewelLamp mDTRLamp;
+    JewelLamp mRTSLamp;
+    ComboBoxPopupMenu *mDevicesMenu = nullptr;
+    std::unique_ptr<LinkController> mDevice;
+
+    QWidget *mContent = nullptr;
+    AnchorLayout *mAnchors = nullptr;
+    QWidget *mPages[3] = {};
+    QList<QWidget *> mTabOrder[5];
+
+    QPushButton *mPBConnect = nullptr;
+    QComboBox *mDevicesPopup = nullptr;
+    QPushButton *mPBDisconnect = nullptr;
+    QPushButton *mPBPageOptoSensor = nullptr;
+    QPushButton *mPBPagePulseRoller = nullptr;
+    QPushButton *mPBPageShowCaptureGraph = nullptr;
+    QPushButton *mPBPageShowCaptureData = nullptr;
+    QPushButton *mPBPageCapture = nullptr;
+    QPushButton *mPBRestart = nullptr;
+    QPushButton *mPBPageStatus = nullptr;
+    JewelClass *mDTRJewel = nullptr;
+    JewelClass *mRTSJewel = nullptr;
+    QFrame *mSeparator2 = nullptr;
+    QPushButton *mPBOptoMinus = nullptr;
+    QPushButton *mPBOptoPlus = nullptr;
+    QPushButton *mPBSaveScreen = nullptr;
+    QPushButton *mPBDoOTA = nullptr;
+    QStackedWidget *mPanelPages = nullptr;
+    QGroupBox *mGBWiFiNetwork = nullptr;
+    QPushButton *mPBAddWiFiNetwork = nullptr;
+    QLabel *mlabSSID = nullptr;
+    QLabel *mlabPassword = nullptr;
+    ConsoleView *mMessageArea = nullptr;
+    QPushButton *mPBClearConsole = nullptr;
+    SpeedsChart *mSpeedsGraph = nullptr;
+    QLabel *mLabel1 = nullptr;
+    QLabel *mLabel2 = nullptr;
+    QLineEdit *mtfPassword = nullptr;
+    QLineEdit *mtfSSID = nullptr;
+    ::SpeedsListbox *mSpeedsListbox = nullptr;
+    QPushButton *mPBSaveAsCSV = nullptr;
+    QCheckBox *mCBIntervalSpeed = nullptr;
+    QCheckBox *mCBIntervalAccel = nullptr;
+    QCheckBox *mCBOverallAccel = nullptr;
+    QCheckBox *mCBOverallSpeed = nullptr;
+    Toolbar1 *mToolbar11 = nullptr;
+};

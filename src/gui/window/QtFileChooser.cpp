@@ -1,0 +1,18 @@
+#include "window/QtFileChooser.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+QString QtFileChooser::ChooseSaveFile(const QString &initialFolder, const QString &prompt,
+                                      const QString &suggestedName, const QString &title)
+{
+    QFileDialog dialog(mParent, title, initialFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The prompt stands by the name field; a native dialog may not show it.
+    dialog.setLabelText(QFileDialog::FileName, prompt);
+    dialog.selectFile(QDir(initialFolder).filePath(suggestedName));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}

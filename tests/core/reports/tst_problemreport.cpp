@@ -1,0 +1,402 @@
+#include "reports/ProblemReport.h"
+
+#include "BuildInfo.h"
+#include "common/FakeTraceWindow.h"
+#include "log/VandrelError.h"
+#include "log/Warnings.h"
+#include "prefs/PrefManager.h"
+#include "prefs/PrefsBootstrap.h"
+#include "common/FakeProgressDialog.h"
+#include "common/FormSinkServer.h"
+#include "reports/PostFormSocket.h"
+
+#include <QRegularExpression>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// A preference value whose text cannot be produced.
+class BrokenPickle final : public PicklerInterface
+{
+public:
+    QString Pickle() const override { throw VandrelError(VandrelError::General, "unreadable"); }
+    PrefValue UnPickle(const QString &) const override { return PrefValue::fromObject(std::make_shared<BrokenPickle>()); }
+    QString GetPickleName() const override { return "BrokenPickle"; }
+};
+
+// Rows without the progress lines, which vary with the machine.
+QStringList BlockRows(const FakeTraceWindow &window)
+{
+    QStringList out;
+    for (const QString &name : window.names())
+        if (!name.contains("SendProgress") && !name.contains("SetProgress="))
+            out << name;
+    return out;
+}
+
+QStringList Warnings(const FakeTraceWindow &window)
+{
+    return window.names().filter("** Warning **");
+}
+
+struct Progress
+{
+    qint64 sent;
+    qint64 left;
+};
+
+// The send-progress traces in order, and the bar values traced after each.
+void ParseProgress(const FakeTraceWindow &window, QList<Progress> &reports, QList<QList<qint64>> &barsAfter)
+{
+    static const QRegularExpression send("SendProgress BytesSent=(-?\\d+) bytesLeft=(-?\\d+)$");
+    static const QRegularExpression bar("SetProgress=(-?\\d+)$");
+    for (const QString &name : window.names()) {
+        if (auto m = send.match(name); m.hasMatch()) {
+            reports.append({m.captured(1).toLongLong(), m.captured(2).toLongLong()});
+            barsAfter.append(QList<qint64>());
+        } else if (auto b = bar.match(name); b.hasMatch()) {
+            if (!barsAfter.isEmpty())
+                barsAfter.last().append(b.captured(1).toLongLong());
+        }
+    }
+}
+
+// Server options that spread a few MB over many progress reports.
+const QStringList SlowReader{"--read-delay", "0.005", "--read-chunk", "16384", "--rcvbuf", "16384"};
+} // namespace
+
+class TestProblemReport : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir mPrefsDir;
+    ReportEndpoint mSaved;
+
+    void UsePrefs(const QString &email)
+    {
+        PrefMgr = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), mPrefsDir.path(),
+                                                     mPrefsDir.path());
+        InitPrefs();
+        if (!email.isNull())
+            PrefMgr->Set("UserEmailAddress", PrefValue::fromString(email));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        mSaved = ReportSettings();
+        UsePrefs(QString());
+    }
+    void cleanup()
+    {
+        ReportSettings() = mSaved;
+        PrefMgr.reset();
+    }
+
+    void buildConfigurationNamesTheEndpoint()
+    {
+        const ReportEndpoint endpoint = DefaultReportSettings();
+        QCOMPARE(endpoint.Url, QString(VANDREL_REPORT_URL));
+        QCOMPARE(endpoint.Recipient, QString(VANDREL_REPORT_RECIPIENT));
+        // The real wait: 30 seconds without progress.
+        QCOMPARE(endpoint.TimeoutSeconds, 30.0);
+        QCOMPARE(mSaved.Url, endpoint.Url);
+        // An https endpoint needs a TLS backend in this Qt.
+        if (endpoint.Url.startsWith("https://"))
+            QVERIFY(QSslSocket::supportsSsl());
+    }
+
+    void fieldsArriveAsSet_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "Log File" << "a@example.com" << "one line";
+        QTest::newRow("separators")
+            << "a&b=c+d e" << "x+y&z=w @example.com" << "p=1&q=2+3 4%20";
+        QTest::newRow("non-ASCII and line feeds")
+            << QString::fromUtf8("Zoë's\nreport ✓") << QString::fromUtf8("zoë@exämple.com\n")
+            << QString::fromUtf8("line 1\nline 2 — ü\n\nend");
+        QTest::newRow("empty") << "" << "" << "";
+    }
+    void fieldsArriveAsSet()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, email);
+        QFETCH(QString, text);
+        FormSinkServer server;
+        QVERIFY(server.Start());
+        ReportSettings().Url = server.Url("/formmail");
+        ReportSettings().Recipient = QString::fromUtf8("reports+vandrel@example.com");
+        UsePrefs(email);
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+
+        PostExceptionReport(text, subject);
+
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        const QJsonObject r = requests[0];
+        QCOMPARE(r["method"].toString(), QString("POST"));
+        QCOMPARE(r["path"].toString(), QString("/formmail"));
+        QCOMPARE(r["form_error"].toString(), QString());
+        QCOMPARE(r["form"].toObject().keys().size(), 5);
+        QCOMPARE(FormSinkServer::Field(r, "recipient"), QString("reports+vandrel@example.com"));
+        QCOMPARE(FormSinkServer::Field(r, "subject"), subject);
+        QCOMPARE(FormSinkServer::Field(r, "email"), email);
+        QCOMPARE(FormSinkServer::Field(r, "env_report"), QString("REMOTE_HOST,HTTP_USER_AGENT"));
+
+        // LF, the header lines joined by LF (the last one empty), LF, LF, the text, LF.
+        const QString body = FormSinkServer::Field(r, "Exception Report");
+        const QStringList header = LogHeaderLines();
+        const QString expectedTail = header.mid(1).join("\n") + "\n\n" + text + "\n";
+        QVERIFY(body.startsWith("\n  Date: "));
+        const qsizetype firstBreak = body.indexOf('\n', 1);
+        QVERIFY(QRegularExpression("^  Date: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
+                    .match(body.mid(1, firstBreak - 1)).hasMatch());
+        QCOMPARE(body.mid(firstBreak + 1), expectedTail);
+
+        using Header = QPair<QString, QString>;
+        QCOMPARE(FormSinkServer::Headers(r, "user-agent"), QList<Header>({{"user-agent", VersionString()}}));
+        QCOMPARE(FormSinkServer::Headers(r, "content-type"),
+                 QList<Header>({{"Content-type", "application/x-www-form-urlencoded; charset=UTF-8"}}));
+
+        QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
+        QCOMPARE(trace.window.rows.last().EventName, QString("Finished posting form"));
+        QCOMPARE(Trace::state().IndentLevel, 0);
+        QCOMPARE(dialogs.dialogs.size(), size_t(1));
+        QCOMPARE(dialogs.dialogs[0]->shown, 1);
+        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+    }
+
+    void linesAreJoinedWithLineFeeds_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QStringList() << "";
+        QTest::newRow("one") << QStringList({"    only"}) << "    only";
+        QTest::newRow("several") << QStringList({"a", "", "c"}) << "a\n\nc";
+        QTest::newRow("line feeds inside") << QStringList({"x\ny", "z\n"}) << "x\ny\nz\n";
+    }
+    void linesAreJoinedWithLineFeeds()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, text);
+        FormSinkServer server;
+        QVERIFY(server.Start());
+        ReportSettings().Url = server.Url();
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+        PostStringArrayReport(lines, "Log File");
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        const QString body = FormSinkServer::Field(requests[0], "Exception Report");
+        // The header ends in its empty line, so an empty text leaves LF LF LF at the end.
+        QVERIFY(body.endsWith("\n\n\n" + text + "\n"));
+        QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("Log File"));
+    }
+
+    void emailAddress_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList none;
+        const QStringList cannot({"** Warning ** PostExceptionReport Can't get email address"});
+        QTest::newRow("default preferences") << "defaults" << QString(DefaultUserEmailAddress) << none;
+        QTest::newRow("no store") << "no store" << "" << cannot;
+        QTest::newRow("unreadable value") << "throws" << "" << cannot;
+    }
+    void emailAddress()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, email);
+        QFETCH(QStringList, warnings);
+        FormSinkServer server;
+        QVERIFY(server.Start());
+        ReportSettings().Url = server.Url();
+        if (setup == "no store") {
+            PrefMgr.reset();
+        } else if (setup == "throws") {
+            auto prototype = std::make_shared<BrokenPickle>();
+            PrefMgr->RegisterClass(prototype);
+            PrefMgr->RegisterItem("UserEmailAddress", PrefValue::fromObject(prototype));
+            PrefMgr->Set("UserEmailAddress", PrefValue::fromObject(std::make_shared<BrokenPickle>()));
+            QVERIFY_THROWS_EXCEPTION(VandrelError, PrefMgr->GetString("UserEmailAddress"));
+        }
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+        PostExceptionReport("text", "Log File");
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(FormSinkServer::Field(requests[0], "email"), email);
+        QCOMPARE(Warnings(trace.window), warnings);
+    }
+
+    void largeReportShowsItsProgress()
+    {
+        FormSinkServer server(SlowReader);
+        QVERIFY(server.Start());
+        ReportSettings().Url = server.Url();
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+        PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
+
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests[0]["complete"].toBool());
+        QVERIFY(FormSinkServer::Field(requests[0], "Exception Report").endsWith("\n\n\n" + QString(6 * 1000 * 1000, QLatin1Char('L')) + "\n"));
+
+        QList<Progress> reports;
+        QList<QList<qint64>> bars;
+        ParseProgress(trace.window, reports, bars);
+        QVERIFY2(reports.size() >= 3, qPrintable(QString::number(reports.size())));
+        qint64 total = 0;
+        QList<qint64> expected;
+        for (const Progress &p : reports) {
+            total += p.sent;
+            expected.append(SendProgressPercent(total, p.left));
+        }
+        QCOMPARE(total, qint64(requests[0]["content_length"].toInteger()));
+        QCOMPARE(reports.last().left, 0);
+        QList<qint64> traced;
+        for (const auto &after : bars) {
+            QCOMPARE(after.size(), 1); // one bar move per report
+            traced.append(after[0]);
+        }
+        QCOMPARE(traced, expected);
+        QCOMPARE(traced.last(), 90);
+        for (int i = 0; i + 1 < traced.size(); ++i) {
+            QVERIFY(traced[i] < 90);
+            QVERIFY(traced[i] <= traced[i + 1]);
+        }
+        // The bar got the same values, inside the block of the post.
+        QCOMPARE(QList<qint64>(dialogs.dialogs[0]->values.begin(), dialogs.dialogs[0]->values.end()), traced);
+        QVERIFY(trace.window.names().contains("|SetProgress=90"));
+        QCOMPARE(Warnings(trace.window), QStringList());
+    }
+
+    void cancelAtTheFirstProgress()
+    {
+        FormSinkServer server(SlowReader);
+        QVERIFY(server.Start());
+        ReportSettings().Url = server.Url();
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+        int pressedAfter = -1;
+        dialogs.onValue = [&](FakeDialogState &dialog, int) {
+            if (pressedAfter >= 0)
+                return;
+            pressedAfter = int(trace.window.rows.size());
+            // The user's click lands between two progress reports.
+            QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
+        };
+        PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('C')), "Log File");
+
+        QList<Progress> reports;
+        QList<QList<qint64>> bars;
+        ParseProgress(trace.window, reports, bars);
+        QVERIFY2(reports.size() >= 3, qPrintable(QString::number(reports.size())));
+        // Every report up to the one that saw the press moved the bar; exactly one
+        // more report came, moved nothing and cancelled; the send stopped short.
+        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        QVERIFY(bars.last().isEmpty());
+        for (int i = 0; i + 1 < bars.size(); ++i)
+            QCOMPARE(bars[i].size(), 1);
+        QVERIFY(reports.last().left > 0);
+        QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
+
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(!requests[0]["complete"].toBool());
+    }
+
+    void cancelAfterTheLastProgress()
+    {
+        FormSinkServer server(SlowReader);
+        QVERIFY(server.Start());
+        ReportSettings().Url = server.Url();
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+        dialogs.onValue = [&](FakeDialogState &dialog, int value) {
+            if (value == 90)
+                QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
+        };
+        PostExceptionReport(QString(3 * 1000 * 1000, QLatin1Char('A')), "Log File");
+
+        QList<Progress> reports;
+        QList<QList<qint64>> bars;
+        ParseProgress(trace.window, reports, bars);
+        QCOMPARE(reports.last().left, 0);
+        for (const auto &after : bars)
+            QCOMPARE(after.size(), 1);
+        // Nothing was cancelled; switching the dialog off closed the hidden window.
+        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests[0]["complete"].toBool());
+        QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("Log File"));
+    }
+
+    void unreachableEndpointReturnsQuietly()
+    {
+        ReportSettings().Url = QStringLiteral("http://127.0.0.1:%1/formmail").arg(FormSinkServer::ClosedPort());
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+        PostExceptionReport("text", "Log File");
+        QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
+        QCOMPARE(Warnings(trace.window), QStringList());
+        QCOMPARE(Trace::state().IndentLevel, 0);
+        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+    }
+
+    void silentServerTimesOut()
+    {
+        FormSinkServer server({"--mode", "silent"});
+        QVERIFY(server.Start());
+        ReportSettings().Url = server.Url();
+        ReportSettings().TimeoutSeconds = 1;
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+        PostExceptionReport("text", "Log File");
+        QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
+        QCOMPARE(Warnings(trace.window), QStringList());
+        QCOMPARE(Trace::state().IndentLevel, 0);
+        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+    }
+
+    void secondReportNestsInsideTheFirst()
+    {
+        FormSinkServer server({"--reply-delay", "1.0"});
+        QVERIFY(server.Start());
+        ReportSettings().Url = server.Url();
+        TraceCapture trace;
+        FakeProgressDialogs dialogs;
+        bool innerDone = false;
+        QTimer::singleShot(200, [&] {
+            PostExceptionReport("inner text", "inner");
+            innerDone = true;
+        });
+        PostExceptionReport("outer text", "outer");
+        QVERIFY(innerDone);
+
+        QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "|About to post form",
+                                                      "|Finished posting form", "Finished posting form"}));
+        QCOMPARE(Trace::state().IndentLevel, 0);
+        QCOMPARE(dialogs.dialogs.size(), size_t(2));
+        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        QCOMPARE(dialogs.dialogs[1]->closed, 1);
+        const auto requests = server.WaitForRequests(2);
+        QCOMPARE(requests.size(), 2);
+        QStringList subjects;
+        for (const auto &r : requests)
+            subjects << FormSinkServer::Field(r, "subject");
+        subjects.sort();
+        QCOMPARE(subjects, QStringList({"inner", "outer"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProblemReport)
+#include "tst_problemreport.moc"

@@ -1,1 +1,0 @@
-vandrel_test(tst_commands SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_commands.cpp LIBS vandrel_core)

@@ -1,0 +1,153 @@
+// A device that sends bad datasets in a burst, against the application object and its
+// first window connected to a fake device on a pseudo-terminal. The message box is a fake
+// that, like a modal box, keeps the event loop running until the test lets it close.
+
+#include "app/App.h"
+
+#include "common/FakeKeyState.h"
+#include "common/FakeTraceWindow.h"
+#include "device/SerialPorts.h"
+#include "fakedevice/FakeDevice.h"
+#include "log/Dialogs.h"
+#include "window/ConsoleView.h"
+#include "window/MainWindow.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class FakePorts final : public SerialPortEnumerator
+{
+public:
+    QList<SerialDeviceInfo> Devices() const override { return devices; }
+    QList<SerialDeviceInfo> devices;
+};
+
+// Runs `whileOpen` in place of the user reading the box; events go on meanwhile.
+class ModalBoxes final : public DialogPresenter
+{
+public:
+    int ShowMsgDialog(const MsgDialogRequest &) override { return 1; }
+    void ShowMessageBox(const QString &text) override
+    {
+        boxes << text;
+        ++open;
+        mostOpen = std::max(mostOpen, open);
+        if (whileOpen)
+            whileOpen();
+        --open;
+    }
+    QStringList boxes;
+    int open = 0;
+    int mostOpen = 0;
+    std::function<void()> whileOpen;
+};
+
+FakeDevice *gDevice = nullptr;
+ModalBoxes *gBoxes = nullptr;
+
+} // namespace
+
+class TestErrorBurst : public QObject
+{
+    Q_OBJECT
+
+    MainWindow *w = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(AppInstance()->FirstWindow(), 10000);
+        w = AppInstance()->FirstWindow();
+        w->DevicesPopup()->setCurrentIndex(1);
+        emit w->DevicesPopup()->activated(1);
+        QCOMPARE(w->MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
+    }
+
+    // While the box of the first error is open, every bad dataset of a burst is traced
+    // and counted instead of opening a box of its own, and the console goes on.
+    void aBurstOfErrorsOpensOneBox()
+    {
+        TraceCapture trace;
+        const int burst = 30;
+        int sent = 0;
+        QTimer device;
+        device.setInterval(20);
+        connect(&device, &QTimer::timeout, this, [&] {
+            if (sent < burst)
+                gDevice->Send("<VDM_JSON>not json\n");
+            else if (sent == burst)
+                gDevice->Send("still here\n");
+            ++sent;
+        });
+        bool consoleWentOn = false;
+        gBoxes->whileOpen = [&] {
+            consoleWentOn = QTest::qWaitFor(
+                [&] { return w->MessageArea()->Text().endsWith(QStringLiteral("still here\n")); }, 20000);
+        };
+        device.start();
+        QTRY_VERIFY_WITH_TIMEOUT(sent > burst && gBoxes->open == 0, 30000);
+        device.stop();
+
+        QVERIFY(consoleWentOn);
+        QCOMPARE(gBoxes->mostOpen, 1);
+        QCOMPARE(gBoxes->boxes.size(), 1);
+        const QString shown = gBoxes->boxes.first();
+        QVERIFY2(shown.startsWith(QStringLiteral("Internal Error: ")) && shown.contains(QStringLiteral("Capture dataset")),
+                 qPrintable(shown));
+        // Lines that came close together share a read, and a read raises one error.
+        const QStringList traced = trace.window.names();
+        const qsizetype unshown = traced.size() - 1;
+        QVERIFY2(unshown >= 1 && unshown < burst, qPrintable(traced.join(u'\n')));
+        QStringList expected;
+        for (qsizetype n = 1; n <= unshown; ++n)
+            expected << QStringLiteral("Unshown error %1: ").arg(n) + shown;
+        expected << QStringLiteral("Errors not shown while an error was shown: %1").arg(unshown);
+        QCOMPARE(traced, expected);
+
+        // The box is closed: the next error has a box of its own.
+        gBoxes->whileOpen = nullptr;
+        gDevice->Send("<VDM_JSON>not json\nafter\n");
+        QTRY_VERIFY(w->MessageArea()->Text().endsWith(QStringLiteral("after\n")));
+        QCOMPARE(gBoxes->boxes, (QStringList{shown, shown}));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir program, user;
+    FakeKeyState keys;
+    FakePorts ports;
+    ModalBoxes boxes;
+    SetDialogPresenter(&boxes);
+    gBoxes = &boxes;
+
+    AppPlatform platform;
+    platform.keys = &keys;
+    platform.programFolder = program.path();
+    platform.userPrefsFolder = user.path();
+    platform.makeMainWindow = [&ports](const MainWindowServices &given) {
+        MainWindowServices services = given;
+        services.ports = &ports;
+        return new MainWindow(services);
+    };
+    App app(argc, argv, platform);
+    app.setQuitOnLastWindowClosed(false);
+
+    FakeDevice device;
+    gDevice = &device;
+    ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
+
+    TestErrorBurst test;
+    const int result = QTest::qExec(&test, argc, argv);
+    SetDialogPresenter(nullptr);
+    return result;
+}
+#include "tst_errorburst.moc"

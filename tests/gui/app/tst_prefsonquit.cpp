@@ -1,0 +1,100 @@
+// The preferences save at quit, on a real full filesystem: the application runs
+// its event loop until its last window closes, and its closing saves the
+// preferences over the file it read at start-up.
+
+#include "app/App.h"
+
+#include "common/FakeKeyState.h"
+#include "common/FullDisk.h"
+#include "log/Dialogs.h"
+#include "prefs/PrefManager.h"
+#include "window/MainWindow.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class RecordingBoxes final : public DialogPresenter
+{
+public:
+    RecordingBoxes() { SetDialogPresenter(this); }
+    ~RecordingBoxes() override { SetDialogPresenter(nullptr); }
+    int ShowMsgDialog(const MsgDialogRequest &) override { return 1; }
+    void ShowMessageBox(const QString &text) override { boxes << text; }
+    QStringList boxes;
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+int gArgc = 1;
+char gArg0[] = "tst_prefsonquit";
+char *gArgv[] = {gArg0, nullptr};
+
+} // namespace
+
+class TestPrefsOnQuit : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fullDiskAtQuitKeepsTheFileAndSaysSo()
+    {
+        SmallTmpfs disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString file = disk.filePath(QStringLiteral("Vandrel Preferences"));
+        const QByteArray previous = "LastUsedDeviceAPIKey<QuorPS>k-123<QuorPS>\n"
+                                    "UserEmailAddress<QuorPS>me@example.org<QuorPS>\n"
+                                    "PortDeviceName<QuorPS>/dev/ttyUSB0<QuorPS>\n";
+        QVERIFY(WriteAll(file, previous));
+        QVERIFY(disk.fill());
+
+        QTemporaryDir program;
+        FakeKeyState keys;
+        RecordingBoxes boxes;
+        AppPlatform platform;
+        platform.keys = &keys;
+        platform.programFolder = program.path();
+        platform.userPrefsFolder = disk.path();
+        App app(gArgc, gArgv, platform);
+
+        QString portRead;
+        QTimer::singleShot(0, &app, [&] {
+            // After the opening: the file has been read; the user picks another port and quits.
+            portRead = PrefMgr->GetString(QStringLiteral("PortDeviceName"));
+            PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue(QStringLiteral("/dev/ttyACM1")));
+            app.FirstWindow()->close();
+        });
+        QTimer::singleShot(10000, &app, [] { QCoreApplication::exit(1); });
+        QCOMPARE(app.exec(), 0);
+
+        QCOMPARE(portRead, QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(ReadAll(file), previous);
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QString box = boxes.boxes.constFirst();
+        QVERIFY2(box.startsWith(QStringLiteral("Internal Error: 6  ")) && box.contains(file)
+                     && box.contains(QStringLiteral("No space left on device")),
+                 qPrintable(box));
+        PrefMgr.reset();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestPrefsOnQuit test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_prefsonquit.moc"

@@ -1,0 +1,340 @@
+#include "reports/Logger.h"
+
+#include "common/TraceTesting.h"
+#include "common/FormSinkServer.h"
+#include "reports/ProblemReport.h"
+#include "reports/SendProgressDialog.h"
+#include "menu/MenuHandlers.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+void ProcessDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Logger *OpenLogger()
+{
+    return dynamic_cast<Logger *>(Trace::state().LoggerWindow);
+}
+
+QStringList Column(const Logger &logger, int column)
+{
+    QStringList out;
+    for (int row = 0; row < logger.Rows()->rowCount(); ++row)
+        out << logger.Rows()->Cell(row, column);
+    return out;
+}
+} // namespace
+
+class TestLogger : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Trace::ResetForTest(); }
+    void cleanup()
+    {
+        if (Logger *logger = OpenLogger())
+            logger->close();
+        ProcessDeletes();
+        Trace::ResetForTest();
+    }
+
+    void windowAndControlsAsLaidOut()
+    {
+        Logger logger;
+        QCOMPARE(logger.windowTitle(), QString("Logger"));
+        QCOMPARE(logger.size(), QSize(600, 453));
+        QCOMPARE(logger.minimumSize(), QSize(600, 453));
+        QCOMPARE(logger.maximumSize(), QSize(32000, 32000));
+        QVERIFY(logger.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(logger.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        QTableView *list = logger.ListBox1();
+        QCOMPARE(list->geometry(), QRect(-1, -1, 602, 410));
+        QCOMPARE(list->model()->columnCount(), 3);
+        QStringList headings;
+        for (int c = 0; c < 3; ++c)
+            headings << list->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headings, QStringList({"EventTime", "BlockTime", "Event"}));
+        QCOMPARE(list->columnWidth(0), 120);
+        QCOMPARE(list->columnWidth(1), 120);
+        QVERIFY(list->horizontalHeader()->stretchLastSection());
+        QVERIFY(!list->horizontalHeader()->isHidden());
+        QVERIFY(!list->verticalHeader()->isVisible());
+        QCOMPARE(list->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+        QCOMPARE(list->font().family(), QString("Courier"));
+        QCOMPARE(list->font().pixelSize(), 12);
+        QVERIFY(list->font().fixedPitch());
+        QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        QVERIFY(!list->showGrid());
+        QCOMPARE(list->dragDropMode(), QAbstractItemView::NoDragDrop);
+
+        QCOMPARE(logger.PBCLose()->geometry(), QRect(470, 420, 80, 20));
+        QCOMPARE(logger.PBCLose()->text(), QString("Close"));
+        QCOMPARE(logger.PBSend()->geometry(), QRect(225, 420, 150, 20));
+        QCOMPARE(logger.PBSend()->text(), QString("Send to Merrivane"));
+        QCOMPARE(logger.Timer1()->interval(), 500);
+        QVERIFY(logger.Timer1()->isActive());
+        QVERIFY(!logger.Timer1()->isSingleShot());
+
+        // Time columns right-aligned, the text column as the list has it.
+        LoggerMsgRec row("1", "2", "x");
+        logger.LogEvent(&row);
+        const auto alignment = [&](int column) {
+            return Qt::Alignment(logger.Rows()->data(logger.Rows()->index(0, column), Qt::TextAlignmentRole).toInt());
+        };
+        QVERIFY(alignment(0) & Qt::AlignRight);
+        QVERIFY(alignment(1) & Qt::AlignRight);
+        QVERIFY(alignment(2) & Qt::AlignLeft);
+
+        // Anchors: the list to all edges, Close right and bottom, Send left and bottom.
+        logger.show();
+        logger.resize(800, 600);
+        QCOMPARE(list->geometry(), QRect(-1, -1, 802, 557));
+        QCOMPARE(logger.PBCLose()->geometry(), QRect(670, 567, 80, 20));
+        QCOMPARE(logger.PBSend()->geometry(), QRect(225, 567, 150, 20));
+    }
+
+    // The widest times a trace gives, in the window's own font, fit their columns
+    // without being cut short.
+    void timeColumnsHoldTheirTexts()
+    {
+        Logger logger;
+        logger.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&logger));
+        const QString widest = TraceTimeText(999999999999999.0);
+        QCOMPARE(widest.size(), 15);
+        const LoggerMsgRec rows[] = {{widest, widest, "Finished posting form"},
+                                     {TraceTimeText(3600.0e6), TraceTimeText(12.0), "x"}};
+        for (const LoggerMsgRec &row : rows)
+            logger.LogEvent(&row);
+        QTableView *list = logger.ListBox1();
+        // The width the list's delegate asks for to draw a cell whole, margins included.
+        const auto needed = [list](int column) { return static_cast<QAbstractItemView *>(list)->sizeHintForColumn(column); };
+        for (int column : {0, 1}) {
+            QCOMPARE(list->columnWidth(column), 120);
+            QVERIFY2(needed(column) <= list->columnWidth(column), qPrintable(QString::number(needed(column))));
+        }
+    }
+
+    void evenRowsAreTinted()
+    {
+        Logger logger;
+        for (int i = 0; i < 4; ++i) {
+            LoggerMsgRec row("", "", QString::number(i));
+            logger.LogEvent(&row);
+        }
+        for (int i = 0; i < 4; ++i) {
+            const QVariant background = logger.Rows()->data(logger.Rows()->index(i, 1), Qt::BackgroundRole);
+            if (i % 2 == 0)
+                QCOMPARE(background.value<QColor>(), QColor(0xF3, 0xF6, 0xFA));
+            else
+                QVERIFY(!background.isValid());
+        }
+    }
+
+    void dumpListbox_data()
+    {
+        QTest::addColumn<QList<LoggerMsgRec>>("rows");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty") << QList<LoggerMsgRec>() << QStringList();
+        QTest::newRow("header only")
+            << QList<LoggerMsgRec>({{"", "", "  Date: 2026-01-02 03:04:05"}, {"", "", ""}})
+            << QStringList({"      Date: 2026-01-02 03:04:05", "    "});
+        QTest::newRow("mixed")
+            << QList<LoggerMsgRec>({{"", "", "  User's OS: "},
+                                    {"        001,234", "        001,234", "About to post form"},
+                                    {"            012", "      1,000,000", "Finished posting form"}})
+            << QStringList({"      User's OS: ", "        001,234          001,234  About to post form",
+                            "            012        1,000,000  Finished posting form"});
+    }
+    void dumpListbox()
+    {
+        QFETCH(QList<LoggerMsgRec>, rows);
+        QFETCH(QStringList, lines);
+        Logger logger;
+        logger.MsgQueue() = rows;
+        logger.Timer1_Action();
+        QCOMPARE(logger.DumpListbox(), lines);
+    }
+
+    void missingRowIsSkipped()
+    {
+        Logger logger;
+        logger.LogEvent(nullptr);
+        QCOMPARE(logger.Rows()->rowCount(), 0);
+    }
+
+    void showLogWindowStartsWithTheHeader()
+    {
+        LogMsg("before the window", 0xFFFF);
+        ShowLogWindow();
+        QPointer<Logger> logger = OpenLogger();
+        QVERIFY(logger);
+        QVERIFY(logger->isVisible());
+        QVERIFY(Trace::state().LogToWindow);
+        QCOMPARE(Trace::state().LogMask, quint64(0x53));
+
+        const QStringList header = LogHeaderLines();
+        QCOMPARE(logger->MsgQueue().size(), header.size());
+        for (const LoggerMsgRec &row : logger->MsgQueue()) {
+            QVERIFY(row.EventTime.isEmpty());
+            QVERIFY(row.BlockTime.isEmpty());
+        }
+        QCOMPARE(logger->MsgQueue().last().EventName, QString());
+        QCOMPARE(logger->MsgQueue()[1].EventName, header[1]);
+
+        LogMsg("after the window", 0xFFFF);
+        QCOMPARE(logger->MsgQueue().size(), header.size() + 1);
+        // The timer empties the queue into the list, oldest first.
+        QTRY_COMPARE_WITH_TIMEOUT(logger->Rows()->rowCount(), int(header.size() + 1), 3000);
+        QVERIFY(logger->MsgQueue().isEmpty());
+        QCOMPARE(Column(*logger, 2).last(), QString("after the window"));
+        QVERIFY(!Column(*logger, 2).contains("before the window"));
+
+        // A second call only turns queueing back on.
+        Trace::state().LogToWindow = false;
+        ShowLogWindow();
+        QCOMPARE(OpenLogger(), logger.data());
+        QVERIFY(Trace::state().LogToWindow);
+        QCOMPARE(logger->MsgQueue().size(), 0);
+    }
+
+    void closingStopsTheQueueing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close button") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("File > Close") << "menu";
+    }
+    void closingStopsTheQueueing()
+    {
+        QFETCH(QString, how);
+        ShowLogWindow();
+        QPointer<Logger> logger = OpenLogger();
+        QVERIFY(logger);
+        QApplication::setActiveWindow(logger);
+        if (how == "button") {
+            QTest::mouseClick(logger->PBCLose(), Qt::LeftButton);
+        } else if (how == "escape") {
+            QTest::keyClick(logger, Qt::Key_Escape);
+        } else {
+            QVERIFY(MenuHandlers::Reachable("FileClose"));
+            QVERIFY(MenuHandlers::Reachable("WindowMinimize"));
+            MenuHandlers::Dispatch("FileClose");
+        }
+        QVERIFY(!Trace::state().LogToWindow);
+        QCOMPARE(Trace::state().LoggerWindow, nullptr);
+        LogMsg("nobody listens", 0xFFFF);
+        ProcessDeletes();
+        QVERIFY(logger.isNull());
+    }
+
+    void menuHandlersAnswerFalse()
+    {
+        Logger logger;
+        logger.show();
+        QVERIFY(!logger._WindowMinimize_Action());
+        QVERIFY(logger.isVisible());
+        QVERIFY(!logger._FileClose_Action());
+        QVERIFY(!logger.isVisible());
+    }
+
+    void aBatchIsOneInsertion()
+    {
+        Logger logger;
+        logger.resize(600, 453);
+        logger.show();
+        QSignalSpy inserted(logger.Rows(), &QAbstractItemModel::rowsInserted);
+        const QString time = QStringLiteral("        001,234");
+        const QString text = QStringLiteral("||A traced line of ordinary length");
+        QList<LoggerMsgRec> rows(1000000, LoggerMsgRec(time, time, text));
+        logger.MsgQueue() = rows;
+        logger.Timer1_Action();
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(logger.Rows()->rowCount(), 1000000);
+        QVERIFY(logger.MsgQueue().isEmpty());
+        // The view copes: scroll to the end and paint.
+        logger.ListBox1()->scrollToBottom();
+        QVERIFY(!logger.grab().isNull());
+        QVERIFY(logger.ListBox1()->verticalScrollBar()->maximum() > 0);
+        logger.MsgQueue().append(LoggerMsgRec(time, time, "one more"));
+        logger.Timer1_Action();
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(logger.DumpListbox().size(), 1000001);
+    }
+
+    void sendPostsTheListedRows()
+    {
+        FormSinkServer server;
+        QVERIFY(server.Start());
+        const ReportEndpoint saved = ReportSettings();
+        ReportSettings().Url = server.Url();
+        ShowLogWindow();
+        QPointer<Logger> logger = OpenLogger();
+        LogMsg("a traced line", 0xFFFF);
+        logger->Timer1_Action();
+        const QStringList listed = logger->DumpListbox();
+        LogMsg("queued, not yet listed", 0xFFFF);
+
+        QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
+        ReportSettings() = saved;
+
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("Log File"));
+        const QString body = FormSinkServer::Field(requests[0], "Exception Report");
+        QVERIFY(body.endsWith("\n\n\n" + listed.join("\n") + "\n"));
+        QVERIFY(!body.contains("queued, not yet listed"));
+        QVERIFY(!body.contains("About to post form"));
+
+        // The post's own traces reach the list, not the report; its window is gone.
+        logger->Timer1_Action();
+        const QStringList names = Column(*logger, 2);
+        QVERIFY(names.contains("About to post form"));
+        QCOMPARE(names.last(), QString("Finished posting form"));
+        ProcessDeletes();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<SendProgressDialog *>(w));
+    }
+
+    void closingDuringSendKeepsTheWindowUntilItReturns()
+    {
+        FormSinkServer server({"--reply-delay", "1.0"});
+        QVERIFY(server.Start());
+        const ReportEndpoint saved = ReportSettings();
+        ReportSettings().Url = server.Url();
+        ShowLogWindow();
+        QPointer<Logger> logger = OpenLogger();
+        bool closedDuringPost = false;
+        QTimer::singleShot(200, logger, [&] {
+            logger->close();
+            ProcessDeletes();
+            closedDuringPost = !logger.isNull();
+        });
+        QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
+        ReportSettings() = saved;
+        QVERIFY(closedDuringPost);
+        QVERIFY(!Trace::state().LogToWindow);
+        ProcessDeletes();
+        QVERIFY(logger.isNull());
+        QCOMPARE(server.WaitForRequests(1).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestLogger)
+#include "tst_logger.moc"

@@ -1,0 +1,266 @@
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <cmath>
+
+#include "results/ResultsContent.h"
+#include "results/SpeedsListModel.h"
+#include "results/SpeedsChart.h"
+#include "results/SpeedsListbox.h"
+
+namespace {
+
+// The capture of four samples used throughout: chart points are samples 1 to 3.
+ResultSpeedTablePtr smallTable()
+{
+    auto t = std::make_shared<ResultSpeedTableClass>();
+    t->CaptureTimes = {0, 1000, 3000, 4000};
+    t->IntervalSpeeds = {0, 5, 7, 7.5};
+    t->IntervalAccelerations = {0, 0, 10000, 5000};
+    t->OverallSpeeds = {0, 5, 6, 6.5};
+    t->OverallAccelerations = {0, 0, 5000, 5000};
+    return t;
+}
+
+ChartContent allFour(const ResultSpeedTableClass &t)
+{
+    return SpeedsChartContent(t, SeriesSelection{true, true, true, true});
+}
+
+// Rows of numbers without a table behind them; counts what the view asks for.
+class CountingModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    int rows = 0;
+    mutable int asked = 0;
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        ++asked;
+        return QString::number(i.row() * 4 + i.column());
+    }
+    void SetRows(int n)
+    {
+        beginResetModel();
+        rows = n;
+        endResetModel();
+    }
+};
+
+} // namespace
+
+class TstSpeedsChartList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void chartShowsEachSeries()
+    {
+        SpeedsChart chart;
+        chart.ShowContent(allFour(*smallTable()));
+        QCOMPARE(chart.graphCount(), 4);
+        const QStringList names = {"Interval Speeds", "Interval Acceleration", "Overall Speeds",
+                                   "Overall Acceleration"};
+        const QList<QColor> colours = {QColor(0x00, 0xFF, 0x00), QColor(0x80, 0x00, 0x80),
+                                       QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0x00, 0x00)};
+        for (int i = 0; i < 4; ++i) {
+            QCPGraph *g = chart.graph(i);
+            QCOMPARE(g->name(), names[i]);
+            QCOMPARE(g->pen().color(), colours[i]);
+            QCOMPARE(g->lineStyle(), QCPGraph::lsLine);
+            QCOMPARE(g->brush().style(), Qt::NoBrush);
+            QCOMPARE(g->scatterStyle().shape(), QCPScatterStyle::ssCircle);
+            QCOMPARE(g->data()->size(), 3);
+        }
+        // Point k at x = k, from sample 1 on.
+        QCPGraph *speeds = chart.graph(0);
+        QCOMPARE(speeds->data()->at(0)->key, 0.0);
+        QCOMPARE(speeds->data()->at(0)->value, 5.0);
+        QCOMPARE(speeds->data()->at(2)->key, 2.0);
+        QCOMPARE(speeds->data()->at(2)->value, 7.5);
+        QVERIFY(chart.legend->visible());
+        QVERIFY(chart.xAxis->visible());
+        QVERIFY(chart.xAxis->grid()->visible());
+        QCOMPARE(chart.xAxis->grid()->pen().color(), QColor(0xA6, 0xA6, 0xA6));
+        QCOMPARE(chart.focusPolicy(), Qt::NoFocus);
+
+        // A new content replaces everything, including the labels.
+        auto two = std::make_shared<ResultSpeedTableClass>(*smallTable());
+        two->IntervalSpeeds.resize(2);
+        ChartContent c = SpeedsChartContent(*two, SeriesSelection{false, false, true, false});
+        c.showGrid = false;
+        c.showXAxis = false;
+        c.series[0].fill = true;
+        c.series[0].drawAsLine = false;
+        chart.ShowContent(c);
+        QCOMPARE(chart.graphCount(), 1);
+        QCOMPARE(chart.graph(0)->name(), QStringLiteral("Overall Speeds"));
+        QCOMPARE(chart.graph(0)->lineStyle(), QCPGraph::lsNone);
+        QVERIFY(chart.graph(0)->brush().style() != Qt::NoBrush);
+        QCOMPARE(chart.Ticker().Labels(), QStringList({"0.039\""}));
+        QVERIFY(!chart.xAxis->visible());
+        QVERIFY(!chart.xAxis->grid()->visible());
+        QVERIFY(!chart.yAxis->grid()->visible());
+    }
+
+    void aNewCaptureOfTheSameShapeShowsItsOwnValues()
+    {
+        // The chart keeps the points of a series between box changes; a new capture with the
+        // same labels and length must still show its own values, NaN included.
+        SpeedsChart chart;
+        auto first = smallTable();
+        chart.ShowContent(allFour(*first));
+        chart.ShowContent(SpeedsChartContent(*first, SeriesSelection{true, false, false, false}));
+        QCOMPARE(chart.graph(0)->data()->at(2)->value, 7.5);
+
+        auto second = std::make_shared<ResultSpeedTableClass>(*first);
+        second->IntervalSpeeds = {0, 5, 7, 9.25};
+        second->OverallAccelerations = {0, 0, std::nan(""), 5000};
+        chart.ShowContent(allFour(*second));
+        QCOMPARE(chart.graph(0)->data()->at(2)->value, 9.25);
+        QVERIFY(std::isnan(chart.graph(3)->data()->at(1)->value));
+        chart.ShowContent(allFour(*first));
+        QCOMPARE(chart.graph(0)->data()->at(2)->value, 7.5);
+        QCOMPARE(chart.graph(3)->data()->at(1)->value, 5000.0);
+        QVERIFY(chart.yAxis->range().upper > 10000);
+    }
+
+    void noTickedSeriesKeepsTheLabels()
+    {
+        SpeedsChart chart;
+        chart.ShowContent(SpeedsChartContent(*smallTable(), SeriesSelection{}));
+        QCOMPARE(chart.graphCount(), 0);
+        QVERIFY(!chart.legend->visible());
+        QCOMPARE(chart.Ticker().Labels(), QStringList({"0.039\"", "0.078\"", "0.117\""}));
+        chart.resize(500, 300);
+        chart.replot();
+        QCOMPARE(chart.xAxis->tickVectorLabels().size(), 3);
+    }
+
+    void tickerLabelsComeFromTheListByIndex_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("3") << 3;
+        QTest::newRow("101") << 101;
+        QTest::newRow("1,000,000") << 1000000;
+    }
+
+    void tickerLabelsComeFromTheListByIndex()
+    {
+        QFETCH(int, points);
+        ChartContent c;
+        c.xLabels.reserve(points);
+        for (int k = 0; k < points; ++k)
+            c.xLabels << SpeedsChartXLabel(k);
+        SpeedsChart chart;
+        chart.resize(615, 428);
+        chart.ShowContent(c);
+        chart.replot();
+        const QVector<double> ticks = chart.xAxis->tickVector();
+        const QVector<QString> labels = chart.xAxis->tickVectorLabels();
+        QVERIFY(ticks.size() >= 2);
+        QVERIFY(ticks.size() <= 12); // readable, whatever the number of samples
+        QCOMPARE(labels.size(), ticks.size());
+        for (int i = 0; i < ticks.size(); ++i) {
+            QCOMPARE(ticks[i], std::round(ticks[i]));
+            const int k = int(ticks[i]);
+            QCOMPARE(labels[i], k >= 0 && k < points ? c.xLabels[k] : QString());
+        }
+        if (points > 100)
+            QCOMPARE(chart.Ticker().LabelAt(100), QStringLiteral("3.937\""));
+        QCOMPARE(chart.Ticker().LabelAt(0.5), QString());
+        QCOMPARE(chart.Ticker().LabelAt(-1), QString());
+        QCOMPARE(chart.Ticker().LabelAt(points), QString());
+    }
+
+    void hoverNamesTheNearestPoint()
+    {
+        SpeedsChart chart;
+        chart.resize(615, 428);
+        ChartContent c = SpeedsChartContent(*smallTable(), SeriesSelection{true, false, true, false});
+        chart.ShowContent(c);
+        chart.replot();
+        auto at = [&](double key, double value) {
+            return QPointF(chart.xAxis->coordToPixel(key), chart.yAxis->coordToPixel(value));
+        };
+        QCOMPARE(chart.HoverText(at(1, 7)), QStringLiteral("Interval Speeds\n0.078\"\n7.00"));
+        QCOMPARE(chart.HoverText(at(2, 6.5) + QPointF(3, -2)),
+                 QStringLiteral("Overall Speeds\n0.117\"\n6.50"));
+        QCOMPARE(chart.HoverText(at(1, 100) ), QString()); // far from every point
+        QCOMPARE(chart.HoverText(at(1, 7) + QPointF(SpeedsChart::kHoverReach + 2, 0)), QString());
+
+        // A hidden series offers nothing.
+        chart.graph(0)->setVisible(false);
+        QCOMPARE(chart.HoverText(at(1, 7)), QString());
+        chart.graph(0)->setVisible(true);
+
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QTest::mouseMove(&chart, at(0, 5).toPoint());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Interval Speeds\n0.039\"\n5.00"));
+    }
+
+    void listShowsTheModel()
+    {
+        SpeedsListModel model;
+        model.SetTable(smallTable());
+        SpeedsListbox list;
+        list.resize(240, 428);
+        list.setModel(&model);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.model()->rowCount(), 4);
+        QCOMPARE(list.horizontalHeader()->count(), 4);
+        QVERIFY(!list.verticalHeader()->isVisible());
+        QCOMPARE(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(list.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        // The columns share the width.
+        int total = 0;
+        for (int c = 0; c < 4; ++c) {
+            QVERIFY(std::abs(list.columnWidth(c) - list.viewport()->width() / 4) <= 1);
+            total += list.columnWidth(c);
+        }
+        QCOMPARE(total, list.viewport()->width());
+        QCOMPARE(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("IntSpeed"));
+        QCOMPARE(list.model()->index(2, 1).data().toString(), QStringLiteral("10000.00"));
+
+        // A column the user sized keeps its width when the list is resized.
+        list.horizontalHeader()->resizeSection(0, 90);
+        list.resize(300, 428);
+        QCOMPARE(list.columnWidth(0), 90);
+    }
+
+    void listWithAMillionRowsAsksOnlyForWhatItShows()
+    {
+        CountingModel model;
+        SpeedsListbox list;
+        list.resize(240, 428);
+        list.setModel(&model);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        model.asked = 0;
+        model.SetRows(1000000);
+        QTest::qWait(50);
+        QVERIFY(model.asked > 0);
+        QVERIFY2(model.asked < 4 * 200, qPrintable(QString::number(model.asked)));
+        QCOMPARE(list.verticalHeader()->count(), 1000000);
+        QCOMPARE(list.rowHeight(999999), list.rowHeight(0));
+
+        model.asked = 0;
+        list.scrollToBottom();
+        QTest::qWait(50);
+        QVERIFY(model.asked < 4 * 200);
+        QVERIFY(list.rowAt(list.viewport()->height() - 2) > 999900);
+    }
+};
+
+QTEST_MAIN(TstSpeedsChartList)
+#include "tst_speedschartlist.moc"

@@ -1,0 +1,126 @@
+#include "window/AnchorLayout.h"
+#include "window/MainWindowLayout.h"
+
+#include <QtTest>
+#include <QWidget>
+
+Q_DECLARE_METATYPE(Anchors)
+
+class TestAnchorLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void anchoredRect_data();
+    void anchoredRect();
+    void nestedContainersFollowTheArea();
+    void movedControlKeepsItsNewDistances();
+    void spreadCheckBoxes_data();
+    void spreadCheckBoxes();
+};
+
+void TestAnchorLayout::anchoredRect_data()
+{
+    QTest::addColumn<Anchors>("anchors");
+    QTest::addColumn<QRect>("expected");
+    // A 100 x 20 control at (10, 30) in a 400 x 300 area that grows to 500 x 350.
+    QTest::newRow("none stays") << Anchors() << QRect(10, 30, 100, 20);
+    QTest::newRow("left top stays") << (Anchor::Left | Anchor::Top) << QRect(10, 30, 100, 20);
+    QTest::newRow("top right moves") << (Anchor::Top | Anchor::Right) << QRect(110, 30, 100, 20);
+    QTest::newRow("right bottom moves") << (Anchor::Right | Anchor::Bottom) << QRect(110, 80, 100, 20);
+    QTest::newRow("left bottom moves down") << (Anchor::Left | Anchor::Bottom) << QRect(10, 80, 100, 20);
+    QTest::newRow("left right stretches") << (Anchor::Left | Anchor::Right) << QRect(10, 30, 200, 20);
+    QTest::newRow("left top bottom grows in height")
+        << (Anchor::Left | Anchor::Top | Anchor::Bottom) << QRect(10, 30, 100, 70);
+    QTest::newRow("all four stretch")
+        << (Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom) << QRect(10, 30, 200, 70);
+}
+
+void TestAnchorLayout::anchoredRect()
+{
+    QFETCH(Anchors, anchors);
+    QFETCH(QRect, expected);
+    const QRect start(10, 30, 100, 20);
+    QCOMPARE(AnchoredRect(start, anchors, QSize(400, 300), QSize(500, 350)), expected);
+    // Going back restores the start, also through a size smaller than the first.
+    const QRect small = AnchoredRect(start, anchors, QSize(400, 300), QSize(50, 10));
+    QCOMPARE(AnchoredRect(small, anchors, QSize(50, 10), QSize(400, 300)), start);
+}
+
+// A control inside a stretching container is placed in area coordinates and keeps its distance
+// to the area's edges, not to the container's.
+void TestAnchorLayout::nestedContainersFollowTheArea()
+{
+    QWidget area;
+    area.resize(400, 300);
+    AnchorLayout layout(&area, QSize(400, 300));
+
+    auto *panel = new QWidget(&area);
+    layout.Add(panel, QRect(20, 20, 300, 280), Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+    auto *corner = new QWidget(panel);
+    layout.Add(corner, QRect(240, 270, 80, 20), Anchor::Right | Anchor::Bottom);
+    auto *group = new QWidget(panel);
+    layout.Add(group, QRect(50, 100, 100, 100), Anchor::Left | Anchor::Top);
+    auto *inGroup = new QWidget(group);
+    layout.Add(inGroup, QRect(60, 120, 30, 10), Anchor::Left | Anchor::Top);
+
+    QCOMPARE(corner->geometry(), QRect(220, 250, 80, 20)); // relative to the panel
+    QCOMPARE(inGroup->geometry(), QRect(10, 20, 30, 10));  // relative to the group
+    QCOMPARE(RectInArea(inGroup, &area), QRect(60, 120, 30, 10));
+
+    QSignalSpy resized(&layout, &AnchorLayout::Resized);
+    area.resize(500, 400); // not shown: the layout is told directly
+    layout.Resize(area.size());
+    QCOMPARE(resized.count(), 1);
+    QCOMPARE(panel->geometry(), QRect(20, 20, 400, 380));
+    QCOMPARE(RectInArea(corner, &area), QRect(340, 370, 80, 20));
+    QCOMPARE(layout.Bounds(corner), QRect(340, 370, 80, 20));
+    QCOMPARE(RectInArea(inGroup, &area), QRect(60, 120, 30, 10));
+
+    layout.Resize(QSize(500, 400)); // same size: nothing to do
+    QCOMPARE(resized.count(), 1);
+}
+
+// The program moves a control (the chart beside the list); resizing later keeps the new
+// distances, and a control squeezed below zero width comes back to its full width.
+void TestAnchorLayout::movedControlKeepsItsNewDistances()
+{
+    QWidget area;
+    AnchorLayout layout(&area, QSize(1024, 500));
+    auto *chart = new QWidget(&area);
+    const Anchors all = Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom;
+    layout.Add(chart, QRect(392, 20, 483, 428), all);
+    layout.SetLeft(chart, 272);
+    layout.SetWidth(chart, 615);
+    QCOMPARE(chart->geometry(), QRect(272, 20, 615, 428));
+
+    layout.Resize(QSize(640, 500));
+    QCOMPARE(layout.Bounds(chart), QRect(272, 20, 231, 428));
+    layout.Resize(QSize(100, 500));
+    QCOMPARE(layout.Bounds(chart).width(), 615 - 924);
+    QCOMPARE(chart->width(), 0);
+    layout.Resize(QSize(1024, 500));
+    QCOMPARE(chart->geometry(), QRect(272, 20, 615, 428));
+}
+
+void TestAnchorLayout::spreadCheckBoxes_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("design chart") << 272 << 615 << QList<int>{299, 446, 593, 740};
+    QTest::newRow("fraction truncated") << 272 << 617 << QList<int>{299, 446, 593, 740};
+    QTest::newRow("narrower than four boxes overlaps") << 272 << 231 << QList<int>{223, 294, 365, 436};
+    QTest::newRow("exactly four boxes") << 0 << 480 << QList<int>{0, 120, 240, 360};
+}
+
+void TestAnchorLayout::spreadCheckBoxes()
+{
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(QList<int>, expected);
+    const auto lefts = MainWindowLayout::SpreadCheckBoxes(left, width, 120);
+    QCOMPARE(QList<int>(lefts.begin(), lefts.end()), expected);
+}
+
+QTEST_MAIN(TestAnchorLayout)
+#include "tst_anchorlayout.moc"

@@ -1,0 +1,550 @@
+#include "common/WindowTestSupport.h"
+#include "device/ComboBoxPopupMenu.h"
+#include "device/LinkController.h"
+#include "window/AnchorLayout.h"
+#include "window/JewelClass.h"
+#include "window/ConsoleView.h"
+#include "window/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// The window's layout as the device console's users know it, written out independently of
+// the program's own table so that a slip in either shows.
+namespace {
+
+struct Row
+{
+    const char *name;
+    const char *container; // "window", "page0", "page1", "page2", "group"
+    int left, top, width, height;
+    const char *anchors;
+    const char *caption;
+    int tab;
+};
+
+const Row kRows[] = {
+    {"PBConnect", "window", 902, 52, 100, 20, "TR", "Connect", 1},
+    // The layout's row "Choose Serial Port" gives way to the port list when the window opens.
+    {"DevicesPopup", "window", 887, 20, 130, 20, "TR", "Select Device Port", 0},
+    {"PBDisconnect", "window", 902, 84, 100, 20, "TR", "Disconnect", 3},
+    {"PBPageOptoSensor", "window", 902, 222, 100, 20, "TR", "OptoPower", 8},
+    {"PBPagePulseRoller", "window", 902, 190, 100, 20, "TR", "Pulse Roller", 7},
+    {"PBPageShowCaptureGraph", "window", 952, 318, 50, 20, "TR", "Graph", 13},
+    {"PBPageShowCaptureData", "window", 902, 318, 45, 20, "TR", "Data", 12},
+    {"PBPageCapture", "window", 902, 286, 100, 20, "TR", "Capture", 11},
+    {"PBRestart", "window", 902, 442, 100, 20, "TR", "Restart", 18},
+    {"PBPageStatus", "window", 902, 158, 100, 20, "TR", "Status", 6},
+    {"DTRJewel", "window", 915, 116, 30, 30, "TR", "DTR", 4},
+    {"RTSJewel", "window", 957, 116, 30, 30, "TR", "RTS", 5},
+    {"Separator2", "window", 915, 350, 80, 20, "TR", nullptr, 14},
+    {"PBOptoMinus", "window", 952, 254, 50, 20, "TR", "-", 10},
+    {"PBOptoPlus", "window", 902, 254, 45, 20, "TR", "+", 9},
+    {"PBSaveScreen", "window", 902, 378, 100, 20, "TR", "Save Screen", 16},
+    {"PBDoOTA", "window", 902, 410, 100, 20, "TR", "OTA Update", 17},
+    {"PanelPages", "window", 20, 20, 855, 480, "LTRB", nullptr, 2},
+    {"GBWiFiNetwork", "page2", 48, 331, 348, 149, "LT", "Add a new WiFi network and password", 10},
+    {"PBAddWiFiNetwork", "group", 283, 440, 80, 20, "LT", "Add", 0},
+    {"labSSID", "group", 68, 367, 100, 20, "LT", "WiFi Network", 1},
+    {"labPassword", "group", 68, 399, 100, 20, "LT", "WiFi Password", 2},
+    {"MessageArea", "page0", 20, 20, 855, 428, "LTRB", "", 0},
+    {"PBClearConsole", "page0", 795, 460, 80, 20, "RB", "Clear", 1},
+    // The chart's left and width are set beside the list when the list opens.
+    {"SpeedsGraph", "page1", 272, 20, 615, 428, "LTRB", nullptr, 0},
+    {"Label1", "page2", 40, 20, 389, 68, "LT", nullptr, 0},
+    {"Label2", "page2", 40, 100, 389, 219, "LT", nullptr, 1},
+    {"tfPassword", "page2", 179, 403, 193, 22, "LT", "", 3},
+    {"tfSSID", "page2", 179, 368, 193, 22, "LT", "", 6},
+    // The list's width is set to four columns of 60 when it opens.
+    {"SpeedsListbox", "page1", 20, 20, 240, 428, "LTB", nullptr, 1},
+    {"PBSaveAsCSV", "page1", 49, 460, 120, 20, "LB", "Save to CSV", 2},
+    {"CBIntervalSpeed", "page1", 339, 460, 120, 20, "RB", "Interval Speed", 3},
+    {"CBIntervalAccel", "page1", 471, 460, 120, 20, "RB", "Interval Accel", 4},
+    {"CBOverallAccel", "page1", 735, 460, 120, 20, "RB", "Overall Accel", 5},
+    {"CBOverallSpeed", "page1", 603, 460, 120, 20, "RB", "Overall Speed", 6},
+};
+
+Anchors ParseAnchors(const char *text)
+{
+    Anchors a;
+    for (const char *c = text; *c; ++c) {
+        switch (*c) {
+        case 'L': a |= Anchor::Left; break;
+        case 'T': a |= Anchor::Top; break;
+        case 'R': a |= Anchor::Right; break;
+        case 'B': a |= Anchor::Bottom; break;
+        }
+    }
+    return a;
+}
+
+QString Caption(QWidget *w)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *g = qobject_cast<QGroupBox *>(w))
+        return g->title();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<ConsoleView *>(w))
+        return c->Text();
+    if (auto *j = qobject_cast<JewelClass *>(w))
+        return j->Caption();
+    if (auto *p = qobject_cast<QComboBox *>(w))
+        return p->currentText();
+    return QString();
+}
+
+// The window, shown at its design size.
+std::unique_ptr<MainWindow> OpenWindow()
+{
+    auto window = std::make_unique<MainWindow>(WindowTestServices());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("window not exposed");
+    return window;
+}
+
+const Row &RowNamed(const char *name)
+{
+    for (const Row &row : kRows)
+        if (qstrcmp(row.name, name) == 0)
+            return row;
+    qFatal("no row %s", name);
+}
+
+// The events the window handles, by control.
+struct Handled
+{
+    const char *control;
+    const char *signal;
+};
+const Handled kHandled[] = {
+    {"PBConnect", SIGNAL(clicked(bool))},
+    {"DevicesPopup", SIGNAL(SelectionChanged())},
+    {"PBDisconnect", SIGNAL(clicked(bool))},
+    {"PBPageOptoSensor", SIGNAL(clicked(bool))},
+    {"PBPagePulseRoller", SIGNAL(clicked(bool))},
+    {"PBPageShowCaptureGraph", SIGNAL(clicked(bool))},
+    {"PBPageShowCaptureData", SIGNAL(clicked(bool))},
+    {"PBPageCapture", SIGNAL(clicked(bool))},
+    {"PBRestart", SIGNAL(clicked(bool))},
+    {"PBPageStatus", SIGNAL(clicked(bool))},
+    {"PBOptoMinus", SIGNAL(clicked(bool))},
+    {"PBOptoPlus", SIGNAL(clicked(bool))},
+    {"PBSaveScreen", SIGNAL(clicked(bool))},
+    {"PBDoOTA", SIGNAL(clicked(bool))},
+    {"PBAddWiFiNetwork", SIGNAL(clicked(bool))},
+    {"PBClearConsole", SIGNAL(clicked(bool))},
+    {"PBSaveAsCSV", SIGNAL(clicked(bool))},
+    {"CBIntervalSpeed", SIGNAL(toggled(bool))},
+    {"CBIntervalAccel", SIGNAL(toggled(bool))},
+    {"CBOverallAccel", SIGNAL(toggled(bool))},
+    {"CBOverallSpeed", SIGNAL(toggled(bool))},
+    {"Toolbar11", SIGNAL(Pressed(QAction*))},
+};
+
+// QObject::receivers is protected; a class of our own may name it.
+struct SignalReceivers : QObject
+{
+    static int Of(const QObject *sender, const char *signal) { return (sender->*(&SignalReceivers::receivers))(signal); }
+};
+
+int Receivers(const QObject *sender, const char *signal)
+{
+    return SignalReceivers::Of(sender, signal);
+}
+
+// What raises a control's handled event: the control, or for the port chooser the rows on it.
+QObject *SenderOf(QObject *control)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->findChild<ComboBoxPopupMenu *>();
+    return control;
+}
+
+// Watches windows being built. A control is watched from the moment it is placed, which is
+// while its settings are applied: whether its handled event already had a receiver then, and,
+// for every later emission, how many receivers besides the watch heard it.
+class ConstructionWatch : public QObject
+{
+    Q_OBJECT
+public:
+    ConstructionWatch() { qApp->installEventFilter(this); }
+    ~ConstructionWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList watched;
+    QStringList boundBeforeSettings;
+    QStringList emissions; // "control.signal receivers"
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::ParentChange)
+            return false;
+        const QString name = object->objectName();
+        for (const Handled &h : kHandled) {
+            if (name != QLatin1String(h.control) || watched.contains(name))
+                continue;
+            QObject *sender = SenderOf(object);
+            if (!sender)
+                continue;
+            watched << name;
+            if (Receivers(sender, h.signal) != 0)
+                boundBeforeSettings << name;
+            connect(sender, h.signal, this, SLOT(Fired()));
+        }
+        return false;
+    }
+
+private slots:
+    void Fired()
+    {
+        QObject *from = sender();
+        const QMetaMethod signal = from->metaObject()->method(senderSignalIndex());
+        QObject *control = qobject_cast<ComboBoxPopupMenu *>(from) ? from->parent() : from;
+        const QByteArray signature = "2" + signal.methodSignature();
+        emissions << QStringLiteral("%1.%2 %3")
+                         .arg(control->objectName(), QString::fromLatin1(signal.methodSignature()))
+                         .arg(Receivers(from, signature.constData()) - 1);
+    }
+};
+
+} // namespace
+
+class TestWindowLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void controls_data();
+    void controls();
+    void windowSettings();
+    void sizeLimits();
+    void resizeMovesStretchesAndKeeps();
+    void checkBoxesSpreadAfterResize();
+    void focusOrderFollowsTabNumbers();
+    void initialStates();
+    void bindingsInOrder();
+    void buildingCallsNoHandler();
+    void wifiPageTexts();
+    void passwordIsMasked();
+    void twoWindowsShareNothing();
+
+private:
+    std::unique_ptr<MainWindow> mWindow;
+};
+
+void TestWindowLayout::initTestCase()
+{
+    InitWindowTestPrefs();
+    mWindow = OpenWindow();
+}
+
+void TestWindowLayout::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Row &row : kRows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name);
+}
+
+void TestWindowLayout::controls()
+{
+    QFETCH(QString, name);
+    const Row &row = RowNamed(qPrintable(name));
+    MainWindow &w = *mWindow;
+    auto *control = w.findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name + QStringLiteral(" is missing")));
+
+    QWidget *container = nullptr;
+    const QByteArray where(row.container);
+    if (where == "window")
+        container = w.ContentArea();
+    else if (where == "group")
+        container = w.GBWiFiNetwork();
+    else
+        container = w.PanelPages()->widget(where.back() - '0');
+    QCOMPARE(control->parentWidget(), container);
+
+    QCOMPARE(RectInArea(control, w.ContentArea()), QRect(row.left, row.top, row.width, row.height));
+    QCOMPARE(w.Anchoring()->AnchorsOf(control), ParseAnchors(row.anchors));
+    if (row.caption)
+        QCOMPARE(Caption(control), QString::fromLatin1(row.caption));
+    QVERIFY(control->isEnabled());
+    QVERIFY(control->isVisibleTo(container));
+}
+
+void TestWindowLayout::windowSettings()
+{
+    MainWindow &w = *mWindow;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vandrel Remote Control"));
+    QCOMPARE(w.ContentArea()->size(), QSize(1024, 500));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!w.isFullScreen());
+}
+
+void TestWindowLayout::sizeLimits()
+{
+    auto w = OpenWindow();
+    const QSize chrome = w->size() - w->ContentArea()->size();
+    w->resize(QSize(100, 100));
+    QTRY_COMPARE(w->ContentArea()->size(), QSize(640, 500));
+    w->resize(QSize(40000, 40000) + chrome);
+    QTRY_COMPARE(w->ContentArea()->size(), QSize(32000, 32000));
+    w->resize(QSize(1024, 400) + chrome); // the height never shrinks below the design height
+    QTRY_COMPARE(w->ContentArea()->size(), QSize(1024, 500));
+}
+
+void TestWindowLayout::resizeMovesStretchesAndKeeps()
+{
+    auto w = OpenWindow();
+    QWidget *area = w->ContentArea();
+    const auto before = [&] {
+        QHash<QString, QRect> rects;
+        for (const Row &row : kRows)
+            if (auto *c = w->findChild<QWidget *>(QLatin1String(row.name)))
+                rects.insert(QLatin1String(row.name), RectInArea(c, area));
+        return rects;
+    }();
+    const auto rectOf = [&](const char *name) {
+        return RectInArea(w->findChild<QWidget *>(QLatin1String(name)), area);
+    };
+
+    for (const QSize delta : {QSize(300, 120), QSize(-384, 0)}) {
+        const QSize chrome = w->size() - area->size();
+        w->resize(QSize(1024, 500) + delta + chrome);
+        QTRY_COMPARE(area->size(), QSize(1024, 500) + delta);
+        const int dx = delta.width(), dy = delta.height();
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const QByteArray name = it.key().toLatin1();
+            const Row &row = RowNamed(name.constData());
+            QRect expected = it.value();
+            const QByteArray where(row.container);
+            if (where == "window" && qstrcmp(row.anchors, "TR") == 0)
+                expected.translate(dx, 0); // the right-hand column moves with the right edge
+            if (name.startsWith("CB"))
+                continue; // spread under the chart: checked on their own
+            if (name == "PanelPages" || name == "MessageArea" || name == "SpeedsGraph")
+                expected.adjust(0, 0, dx, dy);
+            if (name == "SpeedsListbox")
+                expected.adjust(0, 0, 0, dy);
+            if (name == "PBClearConsole")
+                expected.translate(dx, dy);
+            if (name == "PBSaveAsCSV")
+                expected.translate(0, dy);
+            // The WiFi page and its group box stay where they are.
+            QCOMPARE(rectOf(name.constData()), expected);
+        }
+        // The console's Clear stays in the bottom right corner of the page.
+        const QRect panel = rectOf("PanelPages");
+        const QRect clear = rectOf("PBClearConsole");
+        QCOMPARE(panel.right() - clear.right(), 0);
+        QCOMPARE(panel.bottom() - clear.bottom(), 20);
+    }
+}
+
+void TestWindowLayout::checkBoxesSpreadAfterResize()
+{
+    auto w = OpenWindow();
+    // Until the first resize the boxes stand where the layout put them.
+    QCOMPARE(w->CBIntervalSpeed()->x(), 339 - 20);
+    QCOMPARE(w->CBOverallAccel()->x(), 735 - 20);
+
+    auto *graph = w->findChild<QWidget *>(QStringLiteral("SpeedsGraph"));
+    QVERIFY(graph);
+    const QSize chrome = w->size() - w->ContentArea()->size();
+    struct Case { int width; QList<int> lefts; };
+    // Chart at 272, 615 wide at the design size: 2 pixels wider and 384 narrower.
+    for (const Case &c : {Case{1026, {299, 446, 593, 740}}, Case{640, {223, 294, 365, 436}},
+                          Case{1024, {299, 446, 593, 740}}}) {
+        w->resize(QSize(c.width, 500) + chrome);
+        QTRY_COMPARE(w->ContentArea()->width(), c.width);
+        QList<int> lefts;
+        for (QWidget *box : {static_cast<QWidget *>(w->CBIntervalSpeed()), static_cast<QWidget *>(w->CBIntervalAccel()),
+                             static_cast<QWidget *>(w->CBOverallSpeed()), static_cast<QWidget *>(w->CBOverallAccel())}) {
+            lefts.append(RectInArea(box, w->ContentArea()).left());
+            QCOMPARE(box->width(), 120);
+            QCOMPARE(RectInArea(box, w->ContentArea()).top(), 460);
+        }
+        QCOMPARE(lefts, c.lefts);
+    }
+}
+
+void TestWindowLayout::focusOrderFollowsTabNumbers()
+{
+    MainWindow &w = *mWindow;
+    QHash<QWidget *, const Row *> rows;
+    for (const Row &row : kRows)
+        if (auto *c = w.findChild<QWidget *>(QLatin1String(row.name)))
+            rows.insert(c, &row);
+
+    // Walk the focus chain once and check each container's controls come in tab order, the
+    // pages' controls standing where the page panel stands: after Connect, before Disconnect.
+    QHash<QWidget *, int> lastTab;
+    QStringList order;
+    int seen = 0;
+    QWidget *start = w.ContentArea();
+    for (QWidget *c = start->nextInFocusChain(); c != start && seen < 1000; c = c->nextInFocusChain(), ++seen) {
+        const Row *row = rows.value(c);
+        if (!row || c->focusPolicy() == Qt::NoFocus)
+            continue;
+        order.append(c->objectName());
+        QWidget *container = c->parentWidget();
+        if (lastTab.contains(container))
+            QVERIFY2(row->tab > lastTab.value(container), row->name);
+        lastTab[container] = row->tab;
+    }
+    QVERIFY(lastTab.size() >= 4);
+    const qsizetype connect = order.indexOf(QStringLiteral("PBConnect"));
+    const qsizetype disconnect = order.indexOf(QStringLiteral("PBDisconnect"));
+    for (const char *onPage : {"MessageArea", "PBClearConsole", "PBSaveAsCSV", "CBOverallSpeed",
+                               "PBAddWiFiNetwork", "tfPassword", "tfSSID"}) {
+        const qsizetype at = order.indexOf(QLatin1String(onPage));
+        QVERIFY2(at > connect && at < disconnect, onPage);
+    }
+    // Within the WiFi page the group box's button comes where the group box stands (10),
+    // after both text fields (3 and 6).
+    QVERIFY(order.indexOf(QStringLiteral("PBAddWiFiNetwork")) > order.indexOf(QStringLiteral("tfSSID")));
+}
+
+void TestWindowLayout::initialStates()
+{
+    auto w = std::make_unique<MainWindow>(WindowTestServices());
+    QCOMPARE(w->PanelPages()->count(), 3);
+    QCOMPARE(w->PanelPages()->currentIndex(), 0);
+    QCOMPARE(w->MessageArea()->Text(), QString());
+    QVERIFY(w->MessageArea()->isReadOnly());
+    QCOMPARE(w->MessageArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(w->MessageArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(w->MessageArea()->maximumBlockCount(), 0);
+    const QFontMetrics metrics(w->MessageArea()->font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("WWWW")));
+    QCOMPARE(w->MessageArea()->font().pixelSize(), 12);
+    QCOMPARE(w->MessageArea()->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(w->MessageArea()->palette().color(QPalette::Text), QColor(Qt::black));
+
+    QVERIFY(w->CBIntervalSpeed()->isChecked());
+    QVERIFY(!w->CBIntervalAccel()->isChecked());
+    QVERIFY(w->CBOverallSpeed()->isChecked());
+    QVERIFY(!w->CBOverallAccel()->isChecked());
+    QCOMPARE(w->DevicesPopup()->count(), 1);
+    QCOMPARE(w->DevicesPopup()->currentIndex(), 0);
+    QCOMPARE(w->tfSSID()->text(), QString());
+    QCOMPARE(w->tfPassword()->text(), QString());
+    QVERIFY(w->PBConnect()->isDefault());
+    QVERIFY(w->PBAddWiFiNetwork()->isDefault());
+
+    QVERIFY(w->LinkStatusTimer()->isActive());
+    QVERIFY(!w->LinkStatusTimer()->isSingleShot());
+    QCOMPARE(w->LinkStatusTimer()->interval(), 200);
+    QVERIFY(!w->ReconnectDelay()->isActive());
+    QCOMPARE(w->ReconnectDelay()->interval(), 1000);
+}
+
+void TestWindowLayout::bindingsInOrder()
+{
+    ConstructionWatch watch;
+    MainWindow w(WindowTestServices());
+    // Every placed control was watched from its placing on, and none had a handler yet.
+    QStringList placed;
+    for (const Handled &h : kHandled)
+        if (qstrcmp(h.control, "Toolbar11") != 0)
+            placed << QLatin1String(h.control);
+    QCOMPARE(watch.watched, placed);
+    QCOMPARE(watch.boundBeforeSettings, QStringList());
+    // Afterwards each handled event has exactly one connection of the window's.
+    for (const Handled &h : kHandled) {
+        QObject *sender = SenderOf(w.findChild<QObject *>(QLatin1String(h.control)));
+        QVERIFY2(sender, h.control);
+        const int ours = watch.watched.contains(QLatin1String(h.control)) ? 1 : 0;
+        QVERIFY2(Receivers(sender, h.signal) - ours == 1, h.control);
+    }
+    // The link binds its own: data received, a lost link and both timers.
+    SerialLink &link = w.DeviceLink().Link();
+    QCOMPARE(Receivers(&link, SIGNAL(DataReceived())), 1);
+    QCOMPARE(Receivers(&link, SIGNAL(LinkLost(QString))), 1);
+    QCOMPARE(Receivers(w.LinkStatusTimer(), SIGNAL(timeout())), 1);
+    QCOMPARE(Receivers(w.ReconnectDelay(), SIGNAL(timeout())), 1);
+}
+
+void TestWindowLayout::buildingCallsNoHandler()
+{
+    ConstructionWatch watch;
+    MainWindow w(WindowTestServices());
+    // Ticking the two boxes is the only setting that raises a handled event; nothing but the
+    // watch heard it.
+    QCOMPARE(watch.emissions, (QStringList{"CBIntervalSpeed.toggled(bool) 0", "CBOverallSpeed.toggled(bool) 0"}));
+    // The bindings are live afterwards.
+    w.CBOverallAccel()->setChecked(true);
+    w.CBIntervalSpeed()->click();
+    QCOMPARE(watch.emissions.mid(2), (QStringList{"CBOverallAccel.toggled(bool) 1", "CBIntervalSpeed.toggled(bool) 1"}));
+}
+
+void TestWindowLayout::wifiPageTexts()
+{
+    MainWindow &w = *mWindow;
+    QCOMPARE(w.Label1()->text().remove(QLatin1Char('\r')),
+             QStringLiteral("Under Construction\n\nWiFi Configuration Page"));
+    QVERIFY(w.Label1()->font().bold());
+    QCOMPARE(w.Label1()->font().pixelSize(), 18);
+    QVERIFY(w.Label1()->alignment() & Qt::AlignHCenter);
+    QVERIFY(w.Label1()->wordWrap());
+    const QStringList paragraphs = w.Label2()->text().remove(QLatin1Char('\r')).split(QStringLiteral("\n\n"));
+    QCOMPARE(paragraphs.size(), 3);
+    QVERIFY(paragraphs[0].startsWith(QStringLiteral("WiFi is needed to automatically set the clock")));
+    QVERIFY(paragraphs[1].endsWith(QStringLiteral("It does not currently switch networks except when it starts up.")));
+    QCOMPARE(paragraphs[2], QStringLiteral("Currently you can only add WiFi networks. Still to come will be ways to view, edit and delete them. "));
+    QVERIFY(w.Label2()->wordWrap());
+    for (QLabel *label : {w.Label1(), w.Label2(), w.labSSID(), w.labPassword()})
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+// Safety: the password is not shown to whoever looks at the screen; what goes to the device is
+// the text as typed.
+void TestWindowLayout::passwordIsMasked()
+{
+    MainWindow w(WindowTestServices());
+    QCOMPARE(w.tfPassword()->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(w.tfPassword(), QStringLiteral("s3cret |x"));
+    QCOMPARE(w.tfPassword()->text(), QStringLiteral("s3cret |x"));
+    QVERIFY(!w.tfPassword()->displayText().contains(QStringLiteral("s3cret")));
+    QCOMPARE(w.tfSSID()->echoMode(), QLineEdit::Normal);
+}
+
+void TestWindowLayout::twoWindowsShareNothing()
+{
+    MainWindow a(WindowTestServices()), b(WindowTestServices());
+    QCOMPARE(a.Anchoring()->Size(), b.Anchoring()->Size());
+    for (const Row &row : kRows) {
+        auto *ca = a.findChild<QWidget *>(QLatin1String(row.name));
+        auto *cb = b.findChild<QWidget *>(QLatin1String(row.name));
+        QCOMPARE(ca == nullptr, cb == nullptr);
+        if (!ca)
+            continue;
+        QVERIFY(ca != cb);
+        QCOMPARE(RectInArea(ca, a.ContentArea()), RectInArea(cb, b.ContentArea()));
+    }
+    QVERIFY(a.LinkStatusTimer() != b.LinkStatusTimer());
+    QVERIFY(a.ReconnectDelay() != b.ReconnectDelay());
+    a.StatusMessage(QStringLiteral("only in a"));
+    QCOMPARE(b.MessageArea()->Text(), QString());
+    a.PanelPages()->setCurrentIndex(2);
+    QCOMPARE(b.PanelPages()->currentIndex(), 0);
+}
+
+QTEST_MAIN(TestWindowLayout)
+#include "tst_window_layout.moc"
