@@ -3,6 +3,7 @@
 #include "log/VandrelError.h"
 
 #include "CaptureSamples.h"
+#include "ReferenceDecode.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +274,30 @@ private Q_SLOTS:
             }
         }
         QVERIFY(captures > 0);
+    }
+
+    // The differential fuzzer's corpus and the decode corpus: against the
+    // decoder built on QJsonDocument, tables agree to the bit and verdicts
+    // differ only where Qt is lenient or cannot read a number.
+    void agreesWithQtReaderOnCorpus()
+    {
+        int differing = 0, files = 0;
+        for (const char *folder : {"/fuzz/corpus/decode_diff", "/fuzz/corpus/decode"}) {
+            const QDir dir(qEnvironmentVariable("VANDREL_SOURCE_DIR") + folder);
+            for (const QString &name : dir.entryList(QDir::Files)) {
+                QFile file(dir.filePath(name));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QByteArray bytes = file.readAll();
+                const reference::Verdict mine = reference::Decoder(bytes);
+                const reference::Verdict qt = reference::Reference(bytes);
+                const QString why = reference::Explain(bytes, mine, qt);
+                QVERIFY2(why.isEmpty(), qPrintable(name + ": " + why));
+                differing += mine.kind != qt.kind;
+                ++files;
+            }
+        }
+        QVERIFY(files > 100);
+        QVERIFY(differing > 0); // the lenient and number seeds
     }
 
     void jsonDictReadsExactMemberNames()
