@@ -69,7 +69,7 @@ void BM_ChartContent(benchmark::State &state)
     const ResultSpeedTablePtr table = Table(int(state.range(0)));
     for (auto _ : state) {
         ChartContent content = SpeedsChartContent(*table, SeriesSelection{true, true, true, true});
-        benchmark::DoNotOptimize(content.xLabels.constData());
+        benchmark::DoNotOptimize(content.series.constData());
     }
 }
 BENCHMARK(BM_ChartContent)->Apply(Sizes);
