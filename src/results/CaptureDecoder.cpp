@@ -219,19 +219,20 @@ private:
                                           .arg(qint64(token.data() - mText.data())));
     }
 
-    // A number token simdjson refused: beyond the range of a double when the
-    // token itself is well formed, else not JSON.
-    [[noreturn]] void BadNumber(std::string_view token, error_code error)
+    // A number token simdjson refused: read by strtod when the token itself is
+    // well formed (0e999999999999999999999 is 0), else not JSON.
+    double BadNumber(std::string_view token, error_code error)
     {
         if (IsJsonNumber(token))
-            BeyondRange(token);
+            return LongNumber(token);
         Check(error);
         NotJson(QStringLiteral("malformed number"));
     }
 
     // simdjson 3.0.1 reads some numbers of more than 19 digits wrongly
-    // (0.12345678901234567890123 gives 4.8e-05); those go through strtod,
-    // which rounds correctly, in the C locale whatever the user's is.
+    // (0.12345678901234567890123 gives 4.8e-05) and refuses huge exponents;
+    // those go through strtod, which rounds correctly, in the C locale
+    // whatever the user's is.
     double LongNumber(std::string_view token)
     {
         if (!IsJsonNumber(token))
@@ -263,7 +264,7 @@ private:
         double number;
         const error_code error = value.get_double().get(number);
         if (error != simdjson::SUCCESS)
-            BadNumber(token, error);
+            return BadNumber(token, error);
         return number;
     }
 
@@ -311,9 +312,8 @@ private:
     // table takes over; anything else is noted and checked.
     void Numbers(od::array &array, JSONValue &out)
     {
-        size_t count = 0;
-        Check(array.count_elements().get(count));
-        out.numbers.reserve(qsizetype(count));
+        // No count first: that is a second pass over the array, and a growing
+        // block is moved by the kernel, not copied.
         qsizetype index = 0;
         for (auto element : array) {
             od::value value;

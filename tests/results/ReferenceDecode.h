@@ -2,9 +2,9 @@
 
 // A second decoder of capture datasets, built on QJsonDocument, and the rules
 // by which its verdict may differ from DecodeCaptureDataset's. Qt's reader is
-// lenient (".5", "1.", "\q", raw control characters) and refuses numbers whose
-// nearest double is zero; everything else must come out the same, tables to
-// the bit. Shared by the differential fuzz target and the corpus replay.
+// lenient (".5", "1.", "\q", raw control characters), refuses numbers whose
+// nearest double is zero and reads a negative zero as +0; everything else must
+// come out the same, tables to the bit. Shared by the differential fuzz target and the corpus replay.
 
 #include "log/VandrelError.h"
 #include "results/CaptureDecoder.h"
@@ -133,6 +133,7 @@ struct Findings
     bool tooDeep = false;        // nesting near the readers' limits
     bool underflow = false;      // a number with non-zero digits whose nearest double is below DBL_MIN
     bool overflow = false;       // a number beyond the range of a double
+    bool negativeZero = false;   // "-0", "-0.0", "-0e5": Qt reads them as +0
 };
 
 class StrictReader
@@ -332,6 +333,8 @@ private:
                 return false;
             nonZero = mantissaNonZero;
         }
+        if (*start == '-' && !nonZero)
+            f.negativeZero = true;
         static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
         const std::string token(start, p);
         const double value = strtod_l(token.c_str(), nullptr, cLocale);
@@ -347,18 +350,24 @@ private:
     Findings f;
 };
 
-inline bool SameSeries(const QVector<double> &a, const QVector<double> &b)
+// To the bit; with signedZeros, a zero may also meet a zero of the other sign.
+inline bool SameSeries(const QVector<double> &a, const QVector<double> &b, bool signedZeros = false)
 {
-    return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), sizeof(double) * size_t(a.size())) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0 && !(signedZeros && a[i] == 0 && b[i] == 0))
+            return false;
+    return true;
 }
 
-inline bool SameTable(const ResultSpeedTableClass &a, const ResultSpeedTableClass &b)
+inline bool SameTable(const ResultSpeedTableClass &a, const ResultSpeedTableClass &b, bool signedZeros = false)
 {
-    return SameSeries(a.CaptureTimes, b.CaptureTimes) && SameSeries(a.OpticalPins, b.OpticalPins)
-        && SameSeries(a.TimeDeltas, b.TimeDeltas) && SameSeries(a.IntervalSpeeds, b.IntervalSpeeds)
-        && SameSeries(a.IntervalSpeedDeltas, b.IntervalSpeedDeltas) && SameSeries(a.OverallSpeeds, b.OverallSpeeds)
-        && SameSeries(a.IntervalAccelerations, b.IntervalAccelerations)
-        && SameSeries(a.OverallAccelerations, b.OverallAccelerations);
+    const auto same = [&](const QVector<double> ResultSpeedTableClass::*s) { return SameSeries(a.*s, b.*s, signedZeros); };
+    return same(&ResultSpeedTableClass::CaptureTimes) && same(&ResultSpeedTableClass::OpticalPins)
+        && same(&ResultSpeedTableClass::TimeDeltas) && same(&ResultSpeedTableClass::IntervalSpeeds)
+        && same(&ResultSpeedTableClass::IntervalSpeedDeltas) && same(&ResultSpeedTableClass::OverallSpeeds)
+        && same(&ResultSpeedTableClass::IntervalAccelerations) && same(&ResultSpeedTableClass::OverallAccelerations);
 }
 
 // Empty when the two verdicts agree or differ only as the known cases allow;
@@ -366,7 +375,10 @@ inline bool SameTable(const ResultSpeedTableClass &a, const ResultSpeedTableClas
 inline QString Explain(const QByteArray &utf8, const Verdict &mine, const Verdict &qt)
 {
     if (mine.kind == Verdict::Table && qt.kind == Verdict::Table)
-        return SameTable(*mine.table, *qt.table) ? QString() : QStringLiteral("tables differ");
+        return SameTable(*mine.table, *qt.table) || (StrictReader(utf8).Read().negativeZero
+                                                     && SameTable(*mine.table, *qt.table, true))
+                   ? QString()
+                   : QStringLiteral("tables differ");
     if (mine.kind == qt.kind && mine.kind == Verdict::OtherType)
         return QString();
     const bool mineNotJson = mine.kind == Verdict::Error && mine.code == VandrelError::JSONError;

@@ -375,6 +375,8 @@ private Q_SLOTS:
         QTest::newRow("underflow far out") << "1e-99999999999" << 0.0;
         QTest::newRow("many digits underflowing") << "123456789012345678901234567890e-400" << 0.0;
         QTest::newRow("zero with huge exponent") << "0e999999" << 0.0;
+        QTest::newRow("zero with exponent beyond 64 bits") << "0e88888888888888888888888888" << 0.0;
+        QTest::newRow("negative zero, exponent beyond 64 bits") << "-0.0e-88888888888888888888888888" << -0.0;
         QTest::newRow("negative zero") << "-0" << -0.0;
         QTest::newRow("largest double") << "1.7976931348623157e308" << 1.7976931348623157e308;
         QTest::newRow("rounds to largest double") << "1.7976931348623158e308" << 1.7976931348623157e308;
@@ -390,9 +392,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(double, value);
-        const QString json = Json(WorkedExample()).replace("\"OpticalPin\":[1,2,1,2]", "\"OpticalPin\":[1," + text + "]");
+        // In the middle of the array, so that the element after it is read too.
+        const QString json = Json(WorkedExample()).replace("\"OpticalPin\":[1,2,1,2]", "\"OpticalPin\":[1," + text + ",2]");
         const ResultSpeedTablePtr t = DecodeCapture(json);
-        COMPARE_SERIES(t->OpticalPins, 1, value);
+        COMPARE_SERIES(t->OpticalPins, 1, value, 2);
     }
 
     void refusesNumberBeyondDoubleRange_data()
