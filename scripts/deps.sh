@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-serialport-dev libqcustomplot-dev
+  qt6-base-dev qt6-serialport-dev libqcustomplot-dev libsimdjson-dev
   libbenchmark-dev
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
   python3
