@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-serialport-dev libqcustomplot-dev
+  qt6-base-dev qt6-serialport-dev libqcustomplot-dev libsimdjson-dev
 )
 if [ "${1:-}" != run ]; then
   packages+=(

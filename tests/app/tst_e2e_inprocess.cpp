@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(GraphNames(chart), (QStringList{"Interval Speeds", "Overall Speeds"}));
         QCOMPARE(GraphValues(chart->graph(0)), (QList<double>{5, 7, 7.5}));
         QCOMPARE(GraphValues(chart->graph(1)), (QList<double>{5, 6, 6.5}));
-        QCOMPARE(chart->Ticker().Labels(), (QStringList{"0.039\"", "0.078\"", "0.117\""}));
+        QCOMPARE(chart->Ticker().Labels().toList(), (QStringList{"0.039\"", "0.078\"", "0.117\""}));
 
         // A series box redraws the chart from the same capture.
         QTest::mouseClick(w->CBIntervalAccel(), Qt::LeftButton);

@@ -8,6 +8,13 @@
 
 #include <cmath>
 
+// 0 to 96, spread over the samples; in 64 bits, since i * 7919 passes the
+// int range beyond 271,181 samples.
+inline qint64 Jitter(int i)
+{
+    return qint64(i) * 7919 % 97;
+}
+
 inline QByteArray CaptureJsonUtf8(int n)
 {
     QByteArray json;
@@ -24,9 +31,9 @@ inline QByteArray CaptureJsonUtf8(int n)
         }
         json += ']';
     };
-    series("CaptureTime", [](int i) { return QByteArray::number(qint64(1000000) + qint64(i) * 1234 + (i * 7919) % 97); });
+    series("CaptureTime", [](int i) { return QByteArray::number(qint64(1000000) + qint64(i) * 1234 + Jitter(i)); });
     series("OpticalPin", [](int i) { return QByteArray::number(i % 2 + 1); });
-    series("TimeDelta", [](int i) { return QByteArray::number(1234 + (i * 7919) % 97 - 48); });
+    series("TimeDelta", [](int i) { return QByteArray::number(1234 + Jitter(i) - 48); });
     series("IntervalSpeed", [](int i) { return QByteArray::number(100 + 5 * std::sin(i * 0.01), 'f', 3); });
     series("IntervalSpeedDelta", [](int i) { return QByteArray::number(0.05 * std::cos(i * 0.01), 'f', 3); });
     series("OverallSpeed", [](int i) { return QByteArray::number(100 + 2 * std::sin(i * 0.001), 'f', 3); });

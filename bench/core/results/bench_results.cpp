@@ -1,5 +1,6 @@
 // Capture results at 1,000, 100,000 and 1,000,000 samples: decoding the JSON
-// text, resetting the list model, building the chart content, writing the CSV.
+// text (against a bare simdjson parse), resetting the list model, building the
+// chart content, writing the CSV.
 #include "results/CaptureDecoder.h"
 #include "results/CsvExport.h"
 #include "results/ResultsContent.h"
@@ -8,10 +9,12 @@
 #include "CaptureText.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <vector>
 
 namespace {
 
@@ -37,17 +40,46 @@ void BM_Decode(benchmark::State &state)
 }
 BENCHMARK(BM_Decode)->Apply(Sizes);
 
-// The parse alone, to tell QJsonDocument's share from the conversion's.
-void BM_DecodeParseOnly(benchmark::State &state)
+// The floor: simdjson On-Demand parsing the same UTF-8 text into six vectors,
+// the text padded beforehand and the parser reused, nothing checked beyond
+// what On Demand reads.
+void BM_BareOnDemand(benchmark::State &state)
 {
-    const QString text = CaptureJson(int(state.range(0)));
+    const QByteArray utf8 = CaptureJsonUtf8(int(state.range(0)));
+    const simdjson::padded_string padded(utf8.constData(), size_t(utf8.size()));
+    simdjson::ondemand::parser parser;
+    const char *const keys[] = {"CaptureTime", "OpticalPin", "TimeDelta", "IntervalSpeed", "IntervalSpeedDelta",
+                                "OverallSpeed"};
     for (auto _ : state) {
-        const QByteArray utf8 = text.toUtf8();
-        QJsonDocument document = QJsonDocument::fromJson(utf8);
-        benchmark::DoNotOptimize(document);
+        std::vector<double> series[6];
+        simdjson::ondemand::document doc = parser.iterate(padded);
+        simdjson::ondemand::object object = doc.get_object();
+        for (auto field : object) {
+            const std::string_view key = field.unescaped_key();
+            for (int i = 0; i < 6; ++i) {
+                if (key == keys[i]) {
+                    for (double v : field.value().get_array())
+                        series[i].push_back(v);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(series[5].data());
     }
+    state.SetBytesProcessed(state.iterations() * utf8.size());
 }
-BENCHMARK(BM_DecodeParseOnly)->Apply(Sizes);
+BENCHMARK(BM_BareOnDemand)->Apply(Sizes);
+
+// From the UTF-8 bytes (what the fuzzers and files give), no conversion.
+void BM_DecodeUtf8(benchmark::State &state)
+{
+    const QByteArray utf8 = CaptureJsonUtf8(int(state.range(0)));
+    for (auto _ : state) {
+        CaptureDecodeResult result = DecodeCaptureDataset(utf8);
+        benchmark::DoNotOptimize(result.table->OverallAccelerations.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * utf8.size());
+}
+BENCHMARK(BM_DecodeUtf8)->Apply(Sizes);
 
 // A reset plus the cells a 40-row view formats.
 void BM_ListModelReset(benchmark::State &state)
@@ -69,7 +101,7 @@ void BM_ChartContent(benchmark::State &state)
     const ResultSpeedTablePtr table = Table(int(state.range(0)));
     for (auto _ : state) {
         ChartContent content = SpeedsChartContent(*table, SeriesSelection{true, true, true, true});
-        benchmark::DoNotOptimize(content.xLabels.constData());
+        benchmark::DoNotOptimize(content.series.constData());
     }
 }
 BENCHMARK(BM_ChartContent)->Apply(Sizes);

@@ -1,15 +1,17 @@
-// Peak heap while decoding a capture, against the size of its JSON text and
-// of the finished table. Counts every malloc of the process (Qt included) by
-// standing in for the C allocator.
+// Memory added while decoding a capture, against the size of its UTF-8 text
+// and of the finished table: the heap (every malloc of the process, Qt
+// included, counted by standing in for the C allocator; blocks count whole,
+// touched or not) and the resident peak the kernel reports (VmHWM, reset
+// through /proc/self/clear_refs).
 #include "results/CaptureDecoder.h"
 
 #include "CaptureText.h"
 
-#include <QJsonDocument>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 
 extern "C" {
@@ -70,43 +72,58 @@ int posix_memalign(void **out, size_t a, size_t n)
 void *valloc(size_t n) { return Counted(__libc_memalign(4096, n)); }
 }
 
-int main(int argc, char **)
+// Resident memory: the kernel's peak since the last reset, and the current.
+long long StatusKb(const char *field)
 {
-    if (argc > 1) {
-        // Where the peak comes from: the parse alone, UTF-8 copy included.
-        for (int n : {100000, 1000000}) {
-            const QString text = CaptureJson(n);
-            const long long base = gCurrent.load();
-            gPeak = base;
-            long long kept;
-            {
-                const QByteArray utf8 = text.toUtf8();
-                const QJsonDocument document = QJsonDocument::fromJson(utf8);
-                kept = gCurrent.load() - base - utf8.capacity();
-            }
-            std::printf("%10d parse peak %.2f MB, document kept %.2f MB\n", n, (gPeak.load() - base) / 1e6, kept / 1e6);
-        }
-        return 0;
-    }
-    std::printf("%10s %12s %12s %14s %14s %10s\n", "samples", "json MB", "table MB", "peak extra MB", "limit MB", "peak/json");
+    FILE *f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long long kb = -1;
+    const size_t n = std::strlen(field);
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0)
+            kb = std::atoll(line + n);
+    if (f)
+        std::fclose(f);
+    return kb;
+}
+
+bool ResetPeak()
+{
+    FILE *f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+int main()
+{
+    std::printf("%10s %9s %9s %12s %12s %12s %10s\n", "samples", "json MB", "table MB", "heap peak MB",
+                "RSS peak MB", "limit MB", "RSS/limit");
     for (int n : {1000, 100000, 1000000}) {
         const QString text = CaptureJson(n);
         const double jsonBytes = double(text.size()); // ASCII: one byte a character in UTF-8
+        malloc_trim(0);
+        const bool reset = ResetPeak();
+        const long long rssBefore = StatusKb("VmRSS:");
         const long long base = gCurrent.load();
         gPeak = base;
         double tableBytes = 0;
+        long long rssPeak = 0;
         {
             const CaptureDecodeResult result = DecodeCaptureDataset(text);
+            rssPeak = StatusKb("VmHWM:");
             const ResultSpeedTableClass &t = *result.table;
             for (const QVector<double> *s : {&t.CaptureTimes, &t.OpticalPins, &t.TimeDeltas, &t.IntervalSpeeds,
                                              &t.IntervalSpeedDeltas, &t.OverallSpeeds, &t.IntervalAccelerations,
                                              &t.OverallAccelerations})
                 tableBytes += double(s->size()) * sizeof(double);
         }
-        const double peakExtra = double(gPeak.load() - base);
-        const double limit = 3 * jsonBytes + tableBytes;
-        std::printf("%10d %12.2f %12.2f %14.2f %14.2f %10.2f\n", n, jsonBytes / 1e6, tableBytes / 1e6, peakExtra / 1e6,
-                    limit / 1e6, peakExtra / (jsonBytes + 0.0));
+        const double heapExtra = double(gPeak.load() - base);
+        const double rssExtra = reset ? double(rssPeak - rssBefore) * 1024 : -1;
+        const double limit = 1.5 * (jsonBytes + tableBytes);
+        std::printf("%10d %9.2f %9.2f %12.2f %12.2f %12.2f %10.2f\n", n, jsonBytes / 1e6, tableBytes / 1e6,
+                    heapExtra / 1e6, rssExtra / 1e6, limit / 1e6, rssExtra / limit);
     }
     return 0;
 }

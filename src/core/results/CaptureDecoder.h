@@ -10,14 +10,17 @@
 // A capture ("DatasetType" "ResultSpeedTable", any letter case) becomes a
 // finished table: the six received series plus both accelerations. A dataset
 // of any other type gives no table. Everything else throws VandrelError:
-//   JSONError     the text is not JSON, or not a JSON object
+//   JSONError     the text is not JSON (strict RFC 8259), holds a number
+//                 beyond the range of a double, or is not a JSON object
 //   KeyNotFound   "DatasetType" or one of the six arrays is missing
 //   TypeMismatch  "DatasetType" is not text, an array member is neither an
 //                 array nor null, or an array holds a non-number
 //   OutOfBounds   CaptureTime, IntervalSpeed or OverallSpeed has fewer than two
 //                 entries, IntervalSpeed or OverallSpeed is shorter than
 //                 CaptureTime, or IntervalSpeed is longer than CaptureTime
-// so a table that comes back is always safe to list, chart and save.
+// so a table that comes back is always safe to list, chart and save. Numbers
+// become the nearest double, underflow to zero included. The parse reads the
+// arrays straight into the table's series and keeps nothing else.
 struct CaptureDecodeResult
 {
     ResultSpeedTablePtr table; // null: a dataset of another type

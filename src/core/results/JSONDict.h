@@ -1,17 +1,62 @@
 #pragma once
 
-#include <QJsonObject>
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QVector>
+
+#include <utility>
+
+// One member value of a dataset object as the decoder keeps it. Arrays keep
+// their numbers, read straight from the text into the vector a table takes
+// over; what nests deeper is checked while reading and then dropped, so no
+// tree of the document outlives the decode.
+struct JSONValue
+{
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    double number = 0;
+    QString text;              // String
+    QVector<double> numbers;   // Array: its elements up to the first that is not a number
+    qsizetype nonNumberAt = -1; // Array: index of the first element that is not a number
+};
+
+// The members of one parsed JSON object by name; a name that occurs twice
+// keeps its last value.
+class JSONObject
+{
+public:
+    void Set(QString name, JSONValue value) { mMembers.insert(std::move(name), std::move(value)); }
+    // The member of that exact name (letter case counts), or null.
+    const JSONValue *Find(const QString &name) const
+    {
+        const auto it = mMembers.constFind(name);
+        return it == mMembers.constEnd() ? nullptr : &*it;
+    }
+    qsizetype size() const { return mMembers.size(); }
+
+private:
+    QHash<QString, JSONValue> mMembers;
+};
+
+// Parses the JSON text of a dataset line (strict RFC 8259; numbers become the
+// nearest double, underflow to zero included). Throws VandrelError JSONError
+// when the text is not JSON, holds a number beyond the range of a double,
+// nests deeper than 1024 levels, or is not a JSON object.
+JSONObject ParseJSONObject(QStringView jsonText);
+JSONObject ParseJSONObject(QByteArrayView utf8Json);
 
 // Read access to one parsed dataset object. Member names match exactly
 // (letter case kept); the value of "DatasetType" is compared by the caller.
 class JSONDictClass
 {
 public:
-    explicit JSONDictClass(QJsonObject parsed) : mJSON(std::move(parsed)) {}
+    explicit JSONDictClass(JSONObject parsed) : mJSON(std::move(parsed)) {}
 
-    const QJsonObject &theJSON() const { return mJSON; }
+    const JSONObject &theJSON() const { return mJSON; }
 
     // The "DatasetType" member as text; numbers and true/false read as their
     // JSON text and null as empty text.
@@ -20,11 +65,12 @@ public:
     QString DatasetType() const;
 
     // The numbers of an array member, in order; null gives an empty array.
+    // The result shares the parsed numbers: no copy is made.
     // Throws VandrelError KeyNotFound when the member is missing, TypeMismatch
     // when it is neither an array nor null or holds something other than a
     // number (the message names the key and the index).
     QVector<double> GetDoublesArray(const QString &key) const;
 
 private:
-    QJsonObject mJSON;
+    JSONObject mJSON;
 };

@@ -41,20 +41,13 @@ QString SpeedsChartXLabel(qsizetype k)
     return QString::fromLatin1(text, end - text);
 }
 
-QStringList SpeedsChartXLabels(qsizetype count)
+QStringList ChartXLabels::toList() const
 {
-    // GUI thread only, like every reader of the chart content.
-    static QStringList last;
-    if (count <= 0)
-        return QStringList();
-    if (last.size() != count) {
-        QStringList labels;
-        labels.reserve(count);
-        for (qsizetype k = 0; k < count; ++k)
-            labels.append(SpeedsChartXLabel(k));
-        last = std::move(labels);
-    }
-    return last;
+    QStringList labels;
+    labels.reserve(mCount);
+    for (qsizetype k = 0; k < mCount; ++k)
+        labels.append(SpeedsChartXLabel(k));
+    return labels;
 }
 
 ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelection ticked)
@@ -77,7 +70,7 @@ ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelect
         series.markerStyle = 1;
         content.series.append(std::move(series));
     }
-    content.xLabels = SpeedsChartXLabels(table.IntervalSpeeds.size() - 1);
+    content.xLabels = ChartXLabels(table.IntervalSpeeds.size() - 1);
     return content;
 }
 

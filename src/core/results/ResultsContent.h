@@ -16,10 +16,32 @@ struct ChartSeries
     QVector<double> values; // from sample 1 on
 };
 
+// Label of chart point k (sample k + 1): (k + 1) * 0.99 / 25.4 as "0.000", then
+// the inch mark.
+QString SpeedsChartXLabel(qsizetype k);
+
+// The x-axis labels of a chart: label k is made when asked for, so a capture of
+// a million samples holds no million texts.
+class ChartXLabels
+{
+public:
+    ChartXLabels() = default;
+    explicit ChartXLabels(qsizetype count) : mCount(count < 0 ? 0 : count) {}
+
+    qsizetype size() const { return mCount; }
+    bool isEmpty() const { return mCount == 0; }
+    QString operator[](qsizetype k) const { return SpeedsChartXLabel(k); }
+    QStringList toList() const;
+    bool operator==(const ChartXLabels &) const = default;
+
+private:
+    qsizetype mCount = 0;
+};
+
 struct ChartContent
 {
     QVector<ChartSeries> series;
-    QStringList xLabels; // label k belongs to chart point k (sample k + 1)
+    ChartXLabels xLabels; // label k belongs to chart point k (sample k + 1)
     bool showXAxis = true;
     bool showGrid = true;
 };
@@ -37,14 +59,6 @@ struct SeriesSelection
 // sample 0, and one x-axis label per sample from sample 1 on (counted by
 // IntervalSpeeds, whatever is ticked).
 ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelection ticked);
-
-// Label of chart point k (sample k + 1): (k + 1) * 0.99 / 25.4 as "0.000", then
-// the inch mark. Exposed so a chart can look labels up by index.
-QString SpeedsChartXLabel(qsizetype k);
-
-// The labels of points 0 to count - 1. They depend on the count alone, so the list of
-// the last count asked for is kept: every check-box change of one capture asks again.
-QStringList SpeedsChartXLabels(qsizetype count);
 
 // A new array with the same values; an absent array gives an empty one.
 QVector<double> CopyDoubleArray(const QVector<double> *array);

@@ -8,9 +8,9 @@
 QString IndexLabelTicker::LabelAt(double tick) const
 {
     const double k = std::round(tick);
-    if (std::abs(tick - k) > 1e-6 || k < 0 || k >= double(labels_.size()))
+    if (std::abs(tick - k) > 1e-6 || k < 0 || k >= double(mLabels.size()))
         return QString();
-    return labels_.at(qsizetype(k));
+    return mLabels[qsizetype(k)];
 }
 
 double IndexLabelTicker::getTickStep(const QCPRange &range)
@@ -26,7 +26,7 @@ QString IndexLabelTicker::getTickLabel(double tick, const QLocale &, QChar, int)
 }
 
 SpeedsChart::SpeedsChart(QWidget *parent)
-    : QCustomPlot(parent), ticker_(new IndexLabelTicker)
+    : QCustomPlot(parent), mTicker(new IndexLabelTicker)
 {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true); // the pop-over follows the pointer without a button held
@@ -43,21 +43,34 @@ SpeedsChart::SpeedsChart(QWidget *parent)
         axis->setLabelColor(text);
         axis->grid()->setPen(grid);
     }
-    xAxis->setTicker(ticker_);
+    xAxis->setTicker(mTicker);
     legend->setFont(f);
     legend->setTextColor(text);
     legend->setVisible(false);
+    // Above the plot, not in a corner of it, where it hid the last points of the top
+    // series: two entries a row, centred.
+    axisRect()->insetLayout()->take(legend);
+    plotLayout()->insertRow(0);
+    plotLayout()->addElement(0, 0, legend);
+    plotLayout()->setRowStretchFactor(0, 0.001);
+    plotLayout()->setRowSpacing(0);
+    legend->setFillOrder(QCPLegend::foColumnsFirst);
+    legend->setWrap(2);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setLayer(QStringLiteral("legend"));
+    legend->setMargins(QMargins(4, 2, 4, 0));
 }
 
 void SpeedsChart::ShowContent(const ChartContent &content)
 {
     clearGraphs();
-    ticker_->SetLabels(content.xLabels);
+    mTicker->SetLabels(content.xLabels);
     xAxis->setVisible(content.showXAxis);
     xAxis->grid()->setVisible(content.showGrid);
     yAxis->grid()->setVisible(content.showGrid);
 
     qsizetype points = content.xLabels.size();
+    QHash<QString, SeriesData> shown;
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (const ChartSeries &s : content.series) {
@@ -75,12 +88,15 @@ void SpeedsChart::ShowContent(const ChartContent &content)
         g->setScatterStyle(s.markerStyle == 0 ? QCPScatterStyle(QCPScatterStyle::ssNone)
                                               : QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
 
-        const SeriesData &d = DataFor(s);
+        const SeriesData d = DataFor(s);
+        shown.insert(s.label, d);
         g->setData(d.data);
         lo = std::min(lo, d.lo);
         hi = std::max(hi, d.hi);
         points = std::max(points, s.values.size());
     }
+    // Series no longer shown let go of their points.
+    mSeriesData = std::move(shown);
     legend->setVisible(graphCount() > 0);
 
     xAxis->setRange(-0.5, std::max<double>(double(points) - 1, 0) + 0.5);
@@ -93,20 +109,19 @@ void SpeedsChart::ShowContent(const ChartContent &content)
     replot(rpQueuedReplot);
 }
 
-const SpeedsChart::SeriesData &SpeedsChart::DataFor(const ChartSeries &series)
+SpeedsChart::SeriesData SpeedsChart::DataFor(const ChartSeries &series) const
 {
-    auto it = seriesData_.find(series.label);
-    if (it != seriesData_.end()) {
-        const QVector<double> &had = it->values;
+    const auto it = mSeriesData.constFind(series.label);
+    if (it != mSeriesData.constEnd() && it->data->size() == series.values.size()) {
         // Bitwise, so that a series holding NaN still matches itself.
-        if (had.size() == series.values.size()
-            && (had.constData() == series.values.constData()
-                || std::memcmp(had.constData(), series.values.constData(),
-                               size_t(had.size()) * sizeof(double)) == 0))
+        bool same = true;
+        auto point = it->data->constBegin();
+        for (qsizetype k = 0; same && k < series.values.size(); ++k, ++point)
+            same = std::memcmp(&point->value, &series.values[k], sizeof(double)) == 0;
+        if (same)
             return *it;
     }
     SeriesData d;
-    d.values = series.values;
     d.lo = std::numeric_limits<double>::infinity();
     d.hi = -d.lo;
     QVector<QCPGraphData> points(series.values.size());
@@ -120,7 +135,7 @@ const SpeedsChart::SeriesData &SpeedsChart::DataFor(const ChartSeries &series)
     }
     d.data = QSharedPointer<QCPGraphDataContainer>::create();
     d.data->set(points, true);
-    return *seriesData_.insert(series.label, std::move(d));
+    return d;
 }
 
 QString SpeedsChart::HoverText(const QPointF &pos) const
@@ -154,7 +169,7 @@ QString SpeedsChart::HoverText(const QPointF &pos) const
     }
     if (!best)
         return QString();
-    QString x = ticker_->LabelAt(bestKey);
+    QString x = mTicker->LabelAt(bestKey);
     if (x.isEmpty())
         x = QString::number(bestKey);
     return best->name() + QLatin1Char('\n') + x + QLatin1Char('\n') + QString::number(bestValue, 'f', 2);
@@ -163,7 +178,7 @@ QString SpeedsChart::HoverText(const QPointF &pos) const
 void SpeedsChart::mouseMoveEvent(QMouseEvent *event)
 {
     QCustomPlot::mouseMoveEvent(event);
-    if (!popover_)
+    if (!mPopover)
         return;
     const QString text = HoverText(event->position());
     if (text.isEmpty())

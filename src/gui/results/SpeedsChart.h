@@ -1,19 +1,18 @@
 #pragma once
 
 #include <QHash>
-#include <QStringList>
 #include <qcustomplot.h>
 
 #include "results/ResultsContent.h"
 
 // X-axis ticks for a chart whose point k sits at x = k: picks a readable number of whole
-// positions and shows label k of the list under position k. One label per sample would be
-// unreadable and slow beyond a few dozen samples.
+// positions and shows label k under position k, made only for the ticks drawn. One label
+// per sample would be unreadable and slow beyond a few dozen samples.
 class IndexLabelTicker : public QCPAxisTicker
 {
 public:
-    void SetLabels(const QStringList &labels) { labels_ = labels; }
-    const QStringList &Labels() const { return labels_; }
+    void SetLabels(const ChartXLabels &labels) { mLabels = labels; }
+    const ChartXLabels &Labels() const { return mLabels; }
     // Label under a tick position; empty off the list or between points.
     QString LabelAt(double tick) const;
 
@@ -23,7 +22,7 @@ protected:
                          int precision) override;
 
 private:
-    QStringList labels_;
+    ChartXLabels mLabels;
 };
 
 // The speeds chart: one graph per series of the content, with legend, grid and a value
@@ -38,10 +37,10 @@ public:
     // Replaces everything the chart shows.
     void ShowContent(const ChartContent &content);
 
-    IndexLabelTicker &Ticker() const { return *ticker_; }
+    IndexLabelTicker &Ticker() const { return *mTicker; }
 
-    void SetPopoverEnabled(bool on) { popover_ = on; }
-    bool PopoverEnabled() const { return popover_; }
+    void SetPopoverEnabled(bool on) { mPopover = on; }
+    bool PopoverEnabled() const { return mPopover; }
     // Pop-over text for the point nearest to a widget position ("series", x label, value
     // on three lines), or an empty text when no point lies within reach.
     QString HoverText(const QPointF &pos) const;
@@ -53,18 +52,18 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    // Graph data of a series as last shown, kept so that showing the same values again
-    // (a check box of the same capture) reuses it instead of rebuilding a million points.
+    // Graph data of a series on show, kept so that showing the same values again (a
+    // check box of the same capture) reuses it instead of rebuilding a million points.
+    // Its points are the values: nothing else is kept to compare with.
     struct SeriesData
     {
-        QVector<double> values;
         QSharedPointer<QCPGraphDataContainer> data;
         double lo = 0;
         double hi = 0;
     };
-    const SeriesData &DataFor(const ChartSeries &series);
+    SeriesData DataFor(const ChartSeries &series) const;
 
-    QSharedPointer<IndexLabelTicker> ticker_;
-    QHash<QString, SeriesData> seriesData_;
-    bool popover_ = true;
+    QSharedPointer<IndexLabelTicker> mTicker;
+    QHash<QString, SeriesData> mSeriesData; // only the series shown
+    bool mPopover = true;
 };

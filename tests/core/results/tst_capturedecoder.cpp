@@ -3,6 +3,7 @@
 #include "log/VandrelError.h"
 
 #include "CaptureSamples.h"
+#include "ReferenceDecode.h"
 
 #include <QDir>
 #include <QFile>
@@ -275,14 +276,155 @@ private Q_SLOTS:
         QVERIFY(captures > 0);
     }
 
+    // The differential fuzzer's corpus and the decode corpus: against the
+    // decoder built on QJsonDocument, tables agree to the bit and verdicts
+    // differ only where Qt is lenient or cannot read a number.
+    void agreesWithQtReaderOnCorpus()
+    {
+        int differing = 0, files = 0;
+        for (const char *folder : {"/fuzz/corpus/decode_diff", "/fuzz/corpus/decode"}) {
+            const QDir dir(qEnvironmentVariable("VANDREL_SOURCE_DIR") + folder);
+            for (const QString &name : dir.entryList(QDir::Files)) {
+                QFile file(dir.filePath(name));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QByteArray bytes = file.readAll();
+                const reference::Verdict mine = reference::Decoder(bytes);
+                const reference::Verdict qt = reference::Reference(bytes);
+                const QString why = reference::Explain(bytes, mine, qt);
+                QVERIFY2(why.isEmpty(), qPrintable(name + ": " + why));
+                differing += mine.kind != qt.kind;
+                ++files;
+            }
+        }
+        QVERIFY(files > 100);
+        QVERIFY(differing > 0); // the lenient and number seeds
+    }
+
     void jsonDictReadsExactMemberNames()
     {
-        const JSONDictClass dict(QJsonObject{{"DatasetType", "Status"}, {"A", Numbers({1.5, 2})}, {"N", QJsonValue::Null}});
+        const JSONDictClass dict(ParseJSONObject(QStringView(u"{\"DatasetType\":\"Status\",\"A\":[1.5,2],\"N\":null}")));
         QCOMPARE(dict.DatasetType(), QStringLiteral("Status"));
         COMPARE_SERIES(dict.GetDoublesArray("A"), 1.5, 2);
         QVERIFY(dict.GetDoublesArray("N").isEmpty());
         QVERIFY_THROWS_EXCEPTION(VandrelError, dict.GetDoublesArray("a"));
-        QVERIFY_THROWS_EXCEPTION(VandrelError, JSONDictClass(QJsonObject{}).DatasetType());
+        QVERIFY_THROWS_EXCEPTION(VandrelError, JSONDictClass(JSONObject()).DatasetType());
+    }
+
+    void duplicateMemberKeepsLastValue()
+    {
+        const ResultSpeedTablePtr t = DecodeCapture(Json(WorkedExample()).chopped(1) + ",\"CaptureTime\":[0,2000,6000,8000]}");
+        COMPARE_SERIES(t->CaptureTimes, 0, 2000, 6000, 8000);
+    }
+
+    // Text that is not JSON, wherever it stands: in a member that is read, in
+    // one that is ignored, in a dataset of another type.
+    void refusesTextThatIsNotJson_data()
+    {
+        QTest::addColumn<QString>("json");
+        const QString capture = Json(WorkedExample());
+        const auto inArray = [&](const QString &element) {
+            return QString(capture).replace("[0,1000,3000,4000]", "[0,1000,3000," + element + "]");
+        };
+        const auto extra = [&](const QString &value) { return capture.chopped(1) + ",\"Extra\":" + value + "}"; };
+        QTest::newRow("number without integer part") << inArray(".5");
+        QTest::newRow("number ending in a point") << inArray("1.");
+        QTest::newRow("number with leading zero") << inArray("01");
+        QTest::newRow("number with plus sign") << inArray("+1");
+        QTest::newRow("exponent without digits") << inArray("1e");
+        QTest::newRow("lone minus") << inArray("-");
+        QTest::newRow("hexadecimal") << inArray("0x10");
+        QTest::newRow("Infinity") << inArray("Infinity");
+        QTest::newRow("trailing comma") << inArray("4000,");
+        QTest::newRow("cut literal") << inArray("nul");
+        QTest::newRow("invalid escape in ignored member") << extra("\"a\\qb\"");
+        QTest::newRow("raw control character in ignored member") << extra(QString("\"a") + QChar(1) + "b\"");
+        QTest::newRow("raw line feed in a string") << extra("\"a\nb\"");
+        QTest::newRow("raw tab in a key") << capture.chopped(1) + ",\"Ex\ttra\":1}";
+        QTest::newRow("number without integer part in nested object") << extra("{\"a\":[1,{\"b\":.5}]}");
+        QTest::newRow("single quotes") << extra("'x'");
+        QTest::newRow("invalid escape in other dataset") << "{\"DatasetType\":\"Sta\\qtus\"}";
+        QTest::newRow("number ending in a point in other dataset") << "{\"DatasetType\":\"Status\",\"x\":[1.]}";
+        QTest::newRow("not JSON inside an array root") << "[1,.5]";
+        QTest::newRow("second value after the object") << capture + "{}";
+        QTest::newRow("closing brace too many") << capture + "}";
+        QTest::newRow("comment") << capture + "//";
+    }
+
+    void refusesTextThatIsNotJson()
+    {
+        QFETCH(QString, json);
+        try {
+            DecodeCaptureDataset(json);
+            QFAIL("accepted");
+        } catch (const VandrelError &e) {
+            QCOMPARE(e.number(), qint64(VandrelError::JSONError));
+            QVERIFY2(e.message().contains("not JSON"), qPrintable(e.message()));
+        }
+    }
+
+    // Every valid number becomes its nearest double, down to zero.
+    void readsNumbersAsNearestDouble_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("just below half the least subnormal") << "2.4703282292062327e-324" << 0.0;
+        QTest::newRow("just above half the least subnormal") << "2.4703282292062328e-324" << 4.9406564584124654e-324;
+        QTest::newRow("least subnormal") << "4.9406564584124654e-324" << 4.9406564584124654e-324;
+        QTest::newRow("subnormal") << "1e-320" << 1e-320;
+        QTest::newRow("negative underflow") << "-1e-400" << -0.0;
+        QTest::newRow("underflow far out") << "1e-99999999999" << 0.0;
+        QTest::newRow("many digits underflowing") << "123456789012345678901234567890e-400" << 0.0;
+        QTest::newRow("zero with huge exponent") << "0e999999" << 0.0;
+        QTest::newRow("zero with exponent beyond 64 bits") << "0e88888888888888888888888888" << 0.0;
+        QTest::newRow("negative zero, exponent beyond 64 bits") << "-0.0e-88888888888888888888888888" << -0.0;
+        QTest::newRow("negative zero") << "-0" << -0.0;
+        QTest::newRow("largest double") << "1.7976931348623157e308" << 1.7976931348623157e308;
+        QTest::newRow("rounds to largest double") << "1.7976931348623158e308" << 1.7976931348623157e308;
+        QTest::newRow("upper case exponent") << "1E+2" << 100.0;
+        QTest::newRow("halfway, even") << "9007199254740993" << 9007199254740992.0;
+        QTest::newRow("long fraction") << "0.1000000000000000055511151231257827021181583404541015625" << 0.1;
+        QTest::newRow("23 digits") << "0.12345678901234567890123" << 0.12345678901234568;
+        QTest::newRow("23 digits, integer") << "-12345678901234567890123" << -1.2345678901234568e22;
+        QTest::newRow("25 digits, subnormal") << "0.0000000000012345678901234e-310" << 1.24e-322;
+    }
+
+    void readsNumbersAsNearestDouble()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        // In the middle of the array, so that the element after it is read too.
+        const QString json = Json(WorkedExample()).replace("\"OpticalPin\":[1,2,1,2]", "\"OpticalPin\":[1," + text + ",2]");
+        const ResultSpeedTablePtr t = DecodeCapture(json);
+        COMPARE_SERIES(t->OpticalPins, 1, value, 2);
+    }
+
+    void refusesNumberBeyondDoubleRange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1e400") << "1e400";
+        QTest::newRow("-1e400") << "-1e400";
+        QTest::newRow("just past the largest double") << "1.7976931348623159e308";
+        QTest::newRow("huge exponent") << "1e99999999999999999999";
+        QTest::newRow("400 digits") << "1" + QString(400, '0');
+        QTest::newRow("22 digits beyond") << "0.9986120552585533139544e309";
+    }
+
+    void refusesNumberBeyondDoubleRange()
+    {
+        QFETCH(QString, text);
+        // Also where nothing reads it: the whole text is checked before anything else.
+        for (const QString &json : {Json(WorkedExample()).replace("[0,1000,3000,4000]", "[0,1000,3000," + text + "]"),
+                                    "{\"DatasetType\":\"Status\",\"x\":" + text + "}"}) {
+            try {
+                DecodeCaptureDataset(json);
+                QFAIL("accepted");
+            } catch (const VandrelError &e) {
+                QCOMPARE(e.number(), qint64(VandrelError::JSONError));
+                QVERIFY2(e.message().contains("the number " + text.left(40) + " at offset ")
+                             && e.message().contains("is beyond the range of a double"),
+                         qPrintable(e.message()));
+            }
+        }
     }
 };
 

@@ -56,7 +56,7 @@ private Q_SLOTS:
             QVERIFY(s.drawAsLine);
             QCOMPARE(s.markerStyle, 1);
         }
-        QCOMPARE(chart.xLabels, (QStringList{"0.039\"", "0.078\"", "0.117\""}));
+        QCOMPARE(chart.xLabels.toList(), (QStringList{"0.039\"", "0.078\"", "0.117\""}));
     }
 
     void chartSeriesFollowTheBoxes_data()
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(SpeedsChartXLabel(99), chart.xLabels[99]);
 
         const ChartContent two = SpeedsChartContent(*TableOfLength(2), SeriesSelection{true, true, true, true});
-        QCOMPARE(two.xLabels, QStringList{"0.039\""});
+        QCOMPARE(two.xLabels.toList(), QStringList{"0.039\""});
         for (const ChartSeries &s : two.series)
             QCOMPARE(s.values.size(), 1);
     }

@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(chart.graph(0)->name(), QStringLiteral("Overall Speeds"));
         QCOMPARE(chart.graph(0)->lineStyle(), QCPGraph::lsNone);
         QVERIFY(chart.graph(0)->brush().style() != Qt::NoBrush);
-        QCOMPARE(chart.Ticker().Labels(), QStringList({"0.039\""}));
+        QCOMPARE(chart.Ticker().Labels().toList(), QStringList({"0.039\""}));
         QVERIFY(!chart.xAxis->visible());
         QVERIFY(!chart.xAxis->grid()->visible());
         QVERIFY(!chart.yAxis->grid()->visible());
@@ -132,13 +132,61 @@ private slots:
         QVERIFY(chart.yAxis->range().upper > 10000);
     }
 
+    // A capture whose last values are the largest: the legend covered the last points
+    // of the top series when it sat in a corner of the plot.
+    void legendHidesNoData()
+    {
+        auto t = std::make_shared<ResultSpeedTableClass>();
+        const int n = 40;
+        for (int i = 0; i < n; ++i) {
+            t->CaptureTimes << i * 1000.0;
+            t->IntervalSpeeds << i * 1.0;
+            t->OverallSpeeds << i * 0.9;
+            t->IntervalAccelerations << i * 0.5;
+            t->OverallAccelerations << i * 0.4;
+        }
+        SpeedsChart chart;
+        chart.resize(615, 428);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.ShowContent(allFour(*t));
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(chart.legend->visible());
+        const QRect legendRect = chart.legend->outerRect();
+        QVERIFY(!legendRect.isEmpty());
+        QVERIFY2(!legendRect.intersects(chart.axisRect()->rect()),
+                 qPrintable(QStringLiteral("legend %1,%2 %3x%4 over the plot")
+                                .arg(legendRect.x()).arg(legendRect.y()).arg(legendRect.width()).arg(legendRect.height())));
+        // Every entry is inside the widget, so none is cut off.
+        if (!qEnvironmentVariableIsEmpty("VANDREL_SCREENSHOTS"))
+            chart.grab().save(qEnvironmentVariable("VANDREL_SCREENSHOTS") + "/chart_legend.png");
+        for (int i = 0; i < chart.legend->itemCount(); ++i) {
+            const QRect r = chart.legend->item(i)->outerRect();
+            QVERIFY2(chart.rect().contains(r), qPrintable(QStringLiteral("entry %1 at %2,%3 %4x%5").arg(i).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        }
+    }
+
+    void unshownSeriesLetGoOfTheirPoints()
+    {
+        SpeedsChart chart;
+        const auto t = smallTable();
+        chart.ShowContent(allFour(*t));
+        const QWeakPointer<QCPGraphDataContainer> shown = chart.graph(0)->data();
+        const QWeakPointer<QCPGraphDataContainer> unticked = chart.graph(3)->data();
+        chart.ShowContent(SpeedsChartContent(*t, SeriesSelection{true, false, false, false}));
+        QCOMPARE(chart.graphCount(), 1);
+        QVERIFY(unticked.isNull());
+        // The series still shown keeps its points rather than rebuilding them.
+        QCOMPARE(chart.graph(0)->data(), shown.toStrongRef());
+    }
+
     void noTickedSeriesKeepsTheLabels()
     {
         SpeedsChart chart;
         chart.ShowContent(SpeedsChartContent(*smallTable(), SeriesSelection{}));
         QCOMPARE(chart.graphCount(), 0);
         QVERIFY(!chart.legend->visible());
-        QCOMPARE(chart.Ticker().Labels(), QStringList({"0.039\"", "0.078\"", "0.117\""}));
+        QCOMPARE(chart.Ticker().Labels().toList(), QStringList({"0.039\"", "0.078\"", "0.117\""}));
         chart.resize(500, 300);
         chart.replot();
         QCOMPARE(chart.xAxis->tickVectorLabels().size(), 3);
@@ -156,9 +204,7 @@ private slots:
     {
         QFETCH(int, points);
         ChartContent c;
-        c.xLabels.reserve(points);
-        for (int k = 0; k < points; ++k)
-            c.xLabels << SpeedsChartXLabel(k);
+        c.xLabels = ChartXLabels(points);
         SpeedsChart chart;
         chart.resize(615, 428);
         chart.ShowContent(c);
@@ -171,7 +217,7 @@ private slots:
         for (int i = 0; i < ticks.size(); ++i) {
             QCOMPARE(ticks[i], std::round(ticks[i]));
             const int k = int(ticks[i]);
-            QCOMPARE(labels[i], k >= 0 && k < points ? c.xLabels[k] : QString());
+            QCOMPARE(labels[i], k >= 0 && k < points ? SpeedsChartXLabel(k) : QString());
         }
         if (points > 100)
             QCOMPARE(chart.Ticker().LabelAt(100), QStringLiteral("3.937\""));
