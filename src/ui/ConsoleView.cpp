@@ -140,8 +140,8 @@ void ConsoleView::InsertPiece(qsizetype chars)
     cursor.movePosition(QTextCursor::End);
     if (mPendingPos == 0 && length == mPending.size())
         cursor.insertText(mPending);
-    else
-        cursor.insertText(QStringView(mPending).mid(mPendingPos, length).toString());
+    else // the document copies it; no copy of our own
+        cursor.insertText(QString::fromRawData(mPending.constData() + mPendingPos, length));
     cursor.endEditBlock();
     ++mInsertions;
     if (length >= kMeasuredPiece) {
