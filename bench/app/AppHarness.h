@@ -19,11 +19,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <atomic>
 #include <memory>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace harness {
@@ -36,15 +38,23 @@ inline double CpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-inline long PeakRssMb()
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 when it cannot be read.
+inline long StatusKb(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key = QByteArray(field) + ':';
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+inline long PeakRssMb()
+{
+    const long kb = StatusKb("VmHWM");
+    return kb < 0 ? -1 : kb / 1024;
 }
 
 inline double Median(std::vector<double> v)
@@ -116,7 +126,8 @@ private:
     std::atomic<qint64> mLastByteNs{-1};
 };
 
-// The longest gap between two ticks of a 10 ms timer of the GUI thread.
+// The gaps between ticks of a 10 ms timer of the GUI thread: a tick that comes late shows how
+// long the thread was busy with something else.
 class StallMeter
 {
 public:
@@ -125,28 +136,66 @@ public:
         mTimer.setInterval(10);
         mTimer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&mTimer, &QTimer::timeout, [this] {
-            const qint64 now = mClock.nsecsElapsed();
-            if (mLast >= 0)
-                mLongest = std::max(mLongest, now - mLast);
-            mLast = now;
+            mTicks.push_back(MonotonicNs());
+            mCpu.push_back(ThreadCpuNs());
         });
     }
     void Start()
     {
-        mClock.start();
-        mLast = -1;
-        mLongest = 0;
+        mTicks.clear();
+        mTicks.reserve(1 << 16);
+        mCpu.clear();
+        mCpu.reserve(1 << 16);
         mTimer.start();
     }
     void Stop() { mTimer.stop(); }
-    double LongestGapMs() const { return double(mLongest) / 1e6; }
+    double LongestGapMs() const
+    {
+        const std::vector<double> gaps = GapsMs();
+        return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+    }
+    // Every gap since Start(), in milliseconds, in the order they came.
+    std::vector<double> GapsMs() const
+    {
+        std::vector<double> ms;
+        for (std::size_t i = 1; i < mTicks.size(); ++i)
+            ms.push_back(double(mTicks[i] - mTicks[i - 1]) / 1e6);
+        return ms;
+    }
+    // The ticks, on MonotonicNs().
+    const std::vector<qint64> &Ticks() const { return mTicks; }
+    // The GUI thread's CPU time at each tick: a long gap with little of it was spent waiting
+    // (for the X server, or for a processor), not working.
+    const std::vector<qint64> &TickCpu() const { return mCpu; }
+    // The monotonic clock that the ticks are taken on, as perf's `-k mono` records it.
+    static qint64 MonotonicNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    static qint64 ThreadCpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
 
 private:
     QTimer mTimer;
-    QElapsedTimer mClock;
-    qint64 mLast = -1;
-    qint64 mLongest = 0;
+    std::vector<qint64> mTicks;
+    std::vector<qint64> mCpu;
 };
+
+// The p-th percentile (0 to 100) of the values, nearest rank.
+inline double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto rank = std::size_t(std::ceil(p / 100.0 * double(v.size())));
+    return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
+}
 
 // Notes when a widget has finished painting: the paint runs inside the filter (through the
 // other filters, a scroll area's own included) so that the time taken is the time after it.
