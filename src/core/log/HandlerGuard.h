@@ -32,17 +32,27 @@ void Guarded(Body &&body)
     }
 }
 
+// Runs handler with the arguments, or with none when it takes none. A function
+// of its own rather than a branch inside Guard's lambda: clang 14 instantiates
+// both branches there.
+template <typename Handler, typename... Args>
+void CallHandler(const Handler &handler, Args &&...args)
+{
+    if constexpr (std::is_invocable_v<const Handler &, Args...>)
+        handler(std::forward<Args>(args)...);
+    else
+        handler();
+}
+
 // A guarded handler for connect(): runs handler with the signal's arguments,
 // or with none when it takes none.
 template <typename Handler>
 auto Guard(Handler handler)
 {
-    return [handler = std::move(handler)](auto &&...args) {
-        Guarded([&] {
-            if constexpr (std::is_invocable_v<Handler &, decltype(args)...>)
-                handler(std::forward<decltype(args)>(args)...);
-            else
-                handler();
-        });
+    // The constraint lets Qt count the arguments the handler takes.
+    return [handler = std::move(handler)](auto &&...args)
+               requires(std::is_invocable_v<const Handler &, decltype(args)...> || std::is_invocable_v<const Handler &>)
+    {
+        Guarded([&] { CallHandler(handler, std::forward<decltype(args)>(args)...); });
     };
 }
