@@ -340,24 +340,25 @@ private Q_SLOTS:
         QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("Log File"));
     }
 
-    void unreachableEndpointReturnsQuietly()
+    // A failed post only ends the wait: no warning, the block closed, the dialog gone.
+    void failedPostEndsQuietly_data()
     {
-        ReportSettings().Url = QStringLiteral("http://127.0.0.1:%1/formmail").arg(FormSinkServer::ClosedPort());
-        TraceCapture trace;
-        FakeProgressDialogs dialogs;
-        PostExceptionReport("text", "Log File");
-        QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
-        QCOMPARE(Warnings(trace.window), QStringList());
-        QCOMPARE(Trace::state().IndentLevel, 0);
-        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        QTest::addColumn<bool>("serverRuns");
+        QTest::newRow("unreachable endpoint") << false;
+        QTest::newRow("silent server times out") << true;
     }
 
-    void silentServerTimesOut()
+    void failedPostEndsQuietly()
     {
+        QFETCH(bool, serverRuns);
         FormSinkServer server({"--mode", "silent"});
-        QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
-        ReportSettings().TimeoutSeconds = 1;
+        if (serverRuns) {
+            QVERIFY(server.Start());
+            ReportSettings().Url = server.Url();
+            ReportSettings().TimeoutSeconds = 1;
+        } else {
+            ReportSettings().Url = QStringLiteral("http://127.0.0.1:%1/formmail").arg(FormSinkServer::ClosedPort());
+        }
         TraceCapture trace;
         FakeProgressDialogs dialogs;
         PostExceptionReport("text", "Log File");
