@@ -15,8 +15,11 @@ class LineFramer
 {
 public:
     using LineHandler = std::function<void(const QString &)>;
+    // The view is valid during the call only: a dataset line can be tens of
+    // megabytes, and it is not copied.
+    using DatasetHandler = std::function<void(QStringView)>;
 
-    LineFramer(LineHandler consoleLine, LineHandler datasetText);
+    LineFramer(LineHandler consoleLine, DatasetHandler datasetText);
 
     // Every finished line is handled and the tail kept, whatever a handler
     // throws; the first error is thrown again afterwards.
@@ -27,12 +30,12 @@ public:
 
     static bool IsDatasetLine(QStringView line);
     // The JSON text of a dataset line.
-    static QString DatasetText(const QString &line);
+    static QStringView DatasetText(QStringView line);
 
 private:
-    void HandleLine(const QString &line);
+    void HandleLine(QStringView line, const QString *whole);
 
     LineHandler mConsoleLine;
-    LineHandler mDatasetText;
+    DatasetHandler mDatasetText;
     QString mBuffer;
 };

@@ -612,8 +612,8 @@ CaptureDecodeResult DecodeCaptureDataset(const QByteArray &utf8Json)
     return DecodeObject(ParseJSONObject(QByteArrayView(utf8Json)));
 }
 
-CaptureDecodeResult DecodeCaptureDataset(const QString &jsonText)
+CaptureDecodeResult DecodeCaptureDataset(QStringView jsonText)
 {
     // The UTF-8 copy and the parser are gone before the accelerations are derived.
-    return DecodeObject(ParseJSONObject(QStringView(jsonText)));
+    return DecodeObject(ParseJSONObject(jsonText));
 }

@@ -28,7 +28,11 @@ struct CaptureDecodeResult
     bool isCapture() const { return table != nullptr; }
 };
 
-CaptureDecodeResult DecodeCaptureDataset(const QString &jsonText);
+CaptureDecodeResult DecodeCaptureDataset(QStringView jsonText);
+inline CaptureDecodeResult DecodeCaptureDataset(const QString &jsonText)
+{
+    return DecodeCaptureDataset(QStringView(jsonText));
+}
 CaptureDecodeResult DecodeCaptureDataset(const QByteArray &utf8Json);
 
 // Fills IntervalAccelerations and OverallAccelerations from CaptureTimes,

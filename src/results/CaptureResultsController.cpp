@@ -15,7 +15,7 @@ CaptureResultsController::CaptureResultsController(ResultsView &view, PageSelect
 {
 }
 
-void CaptureResultsController::HandleJSONText(const QString &jsonText)
+void CaptureResultsController::HandleJSONText(QStringView jsonText)
 {
     // Everything that can fail happens here, before the window changes.
     CaptureDecodeResult decoded = DecodeCaptureDataset(jsonText);

@@ -23,7 +23,8 @@ public:
     // capture; then chart, list, the window's table and the results page, in
     // that order. Another dataset type only adds "Received unknown Json
     // dataset" to the console. Throws VandrelError (see CaptureDecoder.h).
-    void HandleJSONText(const QString &jsonText) override;
+    void HandleJSONText(QStringView jsonText) override;
+    void HandleJSONText(const QString &jsonText) { HandleJSONText(QStringView(jsonText)); }
 
     // Rebuilds the chart from table and the ticked check boxes; no table: no change.
     void LoadSpeedsGraph(const ResultSpeedTablePtr &table);

@@ -26,8 +26,9 @@ public:
 class FakeDatasetReceiver final : public DatasetReceiver
 {
 public:
-    void HandleJSONText(const QString &jsonText) override
+    void HandleJSONText(QStringView view) override
     {
+        const QString jsonText = view.toString();
         texts << jsonText;
         if (jsonText.startsWith(QLatin1String("bad")))
             throw VandrelError(VandrelError::JSONError, QStringLiteral("Cannot decode ") + jsonText);

@@ -16,7 +16,7 @@ struct Framer
 {
     Collected got;
     LineFramer framer{[this](const QString &l) { got.console << l; got.order << QStringLiteral("c:") + l; },
-                      [this](const QString &t) { got.datasets << t; got.order << QStringLiteral("d:") + t; }};
+                      [this](QStringView t) { got.datasets << t.toString(); got.order << QStringLiteral("d:") + t.toString(); }};
 };
 } // namespace
 
@@ -77,10 +77,10 @@ private slots:
         QStringList console;
         QStringList datasets;
         LineFramer framer([&](const QString &l) { console << l; },
-                          [&](const QString &t) {
-                              datasets << t;
+                          [&](QStringView t) {
+                              datasets << t.toString();
                               if (t.startsWith(u"bad"))
-                                  throw VandrelError(VandrelError::JSONError, QStringLiteral("not JSON: ") + t);
+                                  throw VandrelError(VandrelError::JSONError, QStringLiteral("not JSON: ") + t.toString());
                           });
         framer.Receive(u"one\n");
         framer.Receive(u"tw");
@@ -99,7 +99,7 @@ private slots:
 
         // Any exception type, also from the console side.
         LineFramer failingConsole([](const QString &l) { if (l == u"x") throw std::runtime_error("sink"); },
-                                  [](const QString &) {});
+                                  [](QStringView) {});
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, failingConsole.Receive(u"x\ny\nz"));
         QCOMPARE(failingConsole.ReceiveBuffer(), QStringLiteral("z"));
     }
@@ -109,7 +109,7 @@ private slots:
         const qsizetype size = 50 * 1000 * 1000;
         QString chunk(64, u'x');
         QStringList lines;
-        LineFramer framer([&](const QString &l) { lines << l; }, [](const QString &) {});
+        LineFramer framer([&](const QString &l) { lines << l; }, [](QStringView) {});
         for (qsizetype sent = 0; sent < size; sent += chunk.size())
             framer.Receive(chunk);
         QCOMPARE(framer.ReceiveBuffer().size(), size);
@@ -122,7 +122,7 @@ private slots:
         // The same line as a single read, as a dataset line.
         QString dataset = QStringLiteral("<VDM_JSON>") + QString(size, u'7') + QChar(u'\n');
         QStringList texts;
-        LineFramer datasetFramer([](const QString &) {}, [&](const QString &t) { texts << t; });
+        LineFramer datasetFramer([](QStringView) {}, [&](QStringView t) { texts << t.toString(); });
         datasetFramer.Receive(dataset);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts[0].size(), size);
@@ -137,7 +137,7 @@ private slots:
         int count = 0;
         bool inOrder = true;
         LineFramer framer([&](const QString &l) { inOrder = inOrder && l == QString::number(count++); },
-                          [](const QString &) {});
+                          [](QStringView) {});
         framer.Receive(burst);
         QCOMPARE(count, 100000);
         QVERIFY(inOrder);
