@@ -1,10 +1,27 @@
 #include "device/LineFramer.h"
 
+#include "device/Utf8StreamDecoder.h"
+
 #include <exception>
 
 namespace {
 constexpr QStringView kDatasetMarker = u"<VDM_JSON";
+constexpr QByteArrayView kDatasetMarkerUtf8 = "<VDM_JSON";
+
+bool IsAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
+
+QByteArrayView DatasetTextUtf8(QByteArrayView line)
+{
+    const qsizetype close = line.indexOf('>');
+    return close < 0 ? line : line.sliced(close + 1);
+}
+} // namespace
 
 LineFramer::LineFramer(LineHandler consoleLine, DatasetHandler datasetText)
     : mConsoleLine(std::move(consoleLine)), mDatasetText(std::move(datasetText))
@@ -22,22 +39,42 @@ QStringView LineFramer::DatasetText(QStringView line)
     return close < 0 ? line : line.sliced(close + 1);
 }
 
-// whole: the line as a string of its own when there is one, so that a console
-// line is not copied again.
-void LineFramer::HandleLine(QStringView line, const QString *whole)
+QString LineFramer::ReceiveBuffer() const
 {
-    if (IsDatasetLine(line))
-        mDatasetText(DatasetText(line));
-    else
-        mConsoleLine(whole ? *whole : line.toString());
+    return Utf8StreamDecoder::FromValid(mBuffer);
 }
 
-void LineFramer::Receive(QStringView text)
+// whole: the line as an array of its own when there is one, so that a long
+// console line is decoded without another copy of its bytes.
+void LineFramer::HandleLine(QByteArrayView line, const QByteArray *whole)
 {
+    const qsizetype markerSize = kDatasetMarkerUtf8.size();
+    if (line.size() >= markerSize && IsAscii(line.first(markerSize))) {
+        // The marker's characters are ASCII and each is one byte: then the
+        // bytes decide, and a dataset line is never decoded.
+        if (line.size() > markerSize && line.first(markerSize).compare(kDatasetMarkerUtf8, Qt::CaseInsensitive) == 0) {
+            mDatasetText(DatasetTextUtf8(line));
+            return;
+        }
+        mConsoleLine(Utf8StreamDecoder::FromValid(whole ? QByteArrayView(*whole) : line));
+        return;
+    }
+    // Short, or not ASCII at the start: decided on the text, with the letter
+    // case of every script, as a console line always is.
+    const QString text = Utf8StreamDecoder::FromValid(whole ? QByteArrayView(*whole) : line);
+    if (IsDatasetLine(text))
+        mDatasetText(DatasetText(text).toUtf8());
+    else
+        mConsoleLine(text);
+}
+
+void LineFramer::Receive(const QByteArray &utf8)
+{
+    const QByteArrayView text(utf8);
     std::exception_ptr firstError;
     qsizetype start = 0;
-    for (qsizetype feed = text.indexOf(u'\n'); feed >= 0; feed = text.indexOf(u'\n', start)) {
-        const QStringView piece = text.sliced(start, feed - start);
+    for (qsizetype feed = text.indexOf('\n'); feed >= 0; feed = text.indexOf('\n', start)) {
+        const QByteArrayView piece = text.sliced(start, feed - start);
         start = feed + 1;
         try {
             if (mBuffer.isEmpty()) {
@@ -46,8 +83,8 @@ void LineFramer::Receive(QStringView text)
             } else {
                 // Taken out of the buffer first, so that a long line's memory is
                 // released as soon as it has been handled.
-                QString line = std::move(mBuffer);
-                mBuffer = QString();
+                QByteArray line = std::move(mBuffer);
+                mBuffer = QByteArray();
                 line.append(piece);
                 HandleLine(line, &line);
             }
@@ -56,7 +93,10 @@ void LineFramer::Receive(QStringView text)
                 firstError = std::current_exception();
         }
     }
-    mBuffer.append(text.sliced(start));
+    if (start == 0 && mBuffer.isEmpty())
+        mBuffer = utf8; // shared, not copied
+    else
+        mBuffer.append(text.sliced(start));
     if (firstError)
         std::rethrow_exception(firstError);
 }

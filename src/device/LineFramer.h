@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -11,31 +13,37 @@
 // their first ">", or whole when there is none; every other line as a console
 // line. The unfinished tail waits for the next read. Only new text is scanned,
 // so a long line costs time in proportion to its length.
+//
+// Text is kept as UTF-8, as it comes from the link: a dataset line (tens of
+// megabytes for a long capture) never exists as UTF-16, and its JSON text is
+// handed on as a view of the received bytes, not copied.
 class LineFramer
 {
 public:
     using LineHandler = std::function<void(const QString &)>;
-    // The view is valid during the call only: a dataset line can be tens of
-    // megabytes, and it is not copied.
-    using DatasetHandler = std::function<void(QStringView)>;
+    // The view is valid during the call only.
+    using DatasetHandler = std::function<void(QByteArrayView utf8Json)>;
 
     LineFramer(LineHandler consoleLine, DatasetHandler datasetText);
 
+    // Valid UTF-8 of whole characters, as SerialLink::ReadAllUtf8 gives it.
     // Every finished line is handled and the tail kept, whatever a handler
     // throws; the first error is thrown again afterwards.
-    void Receive(QStringView text);
+    void Receive(const QByteArray &utf8);
+    // Text already decoded.
+    void Receive(QStringView text) { Receive(text.toUtf8()); }
 
     // The line in progress.
-    const QString &ReceiveBuffer() const { return mBuffer; }
+    QString ReceiveBuffer() const;
 
     static bool IsDatasetLine(QStringView line);
     // The JSON text of a dataset line.
     static QStringView DatasetText(QStringView line);
 
 private:
-    void HandleLine(QStringView line, const QString *whole);
+    void HandleLine(QByteArrayView line, const QByteArray *whole);
 
     LineHandler mConsoleLine;
     DatasetHandler mDatasetText;
-    QString mBuffer;
+    QByteArray mBuffer;
 };

@@ -607,9 +607,9 @@ CaptureDecodeResult DecodeObject(JSONObject object)
 
 } // namespace
 
-CaptureDecodeResult DecodeCaptureDataset(const QByteArray &utf8Json)
+CaptureDecodeResult DecodeCaptureDataset(QByteArrayView utf8Json)
 {
-    return DecodeObject(ParseJSONObject(QByteArrayView(utf8Json)));
+    return DecodeObject(ParseJSONObject(utf8Json));
 }
 
 CaptureDecodeResult DecodeCaptureDataset(QStringView jsonText)

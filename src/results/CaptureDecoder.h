@@ -3,6 +3,7 @@
 #include "results/ResultSpeedTable.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Decoding of one dataset line's JSON text, touching nothing but its result.
@@ -33,7 +34,11 @@ inline CaptureDecodeResult DecodeCaptureDataset(const QString &jsonText)
 {
     return DecodeCaptureDataset(QStringView(jsonText));
 }
-CaptureDecodeResult DecodeCaptureDataset(const QByteArray &utf8Json);
+CaptureDecodeResult DecodeCaptureDataset(QByteArrayView utf8Json);
+inline CaptureDecodeResult DecodeCaptureDataset(const QByteArray &utf8Json)
+{
+    return DecodeCaptureDataset(QByteArrayView(utf8Json));
+}
 
 // Fills IntervalAccelerations and OverallAccelerations from CaptureTimes,
 // IntervalSpeeds and OverallSpeeds. Differences of capture times are scaled by

@@ -15,10 +15,19 @@ CaptureResultsController::CaptureResultsController(ResultsView &view, PageSelect
 {
 }
 
-void CaptureResultsController::HandleJSONText(QStringView jsonText)
+void CaptureResultsController::HandleJSONText(const QString &jsonText)
 {
-    // Everything that can fail happens here, before the window changes.
-    CaptureDecodeResult decoded = DecodeCaptureDataset(jsonText);
+    Show(DecodeCaptureDataset(jsonText));
+}
+
+void CaptureResultsController::HandleJSONUtf8(QByteArrayView jsonText)
+{
+    Show(DecodeCaptureDataset(jsonText));
+}
+
+void CaptureResultsController::Show(CaptureDecodeResult decoded)
+{
+    // Everything that can fail has happened, before the window changes.
     if (!decoded.isCapture()) {
         mConsole.StatusMessage(QStringLiteral("Received unknown Json dataset"));
         return;

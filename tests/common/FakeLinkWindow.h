@@ -26,9 +26,9 @@ public:
 class FakeDatasetReceiver final : public DatasetReceiver
 {
 public:
-    void HandleJSONText(QStringView view) override
+    void HandleJSONUtf8(QByteArrayView utf8) override
     {
-        const QString jsonText = view.toString();
+        const QString jsonText = QString::fromUtf8(utf8);
         texts << jsonText;
         if (jsonText.startsWith(QLatin1String("bad")))
             throw VandrelError(VandrelError::JSONError, QStringLiteral("Cannot decode ") + jsonText);

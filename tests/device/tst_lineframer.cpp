@@ -16,7 +16,7 @@ struct Framer
 {
     Collected got;
     LineFramer framer{[this](const QString &l) { got.console << l; got.order << QStringLiteral("c:") + l; },
-                      [this](QStringView t) { got.datasets << t.toString(); got.order << QStringLiteral("d:") + t.toString(); }};
+                      [this](QByteArrayView t) { got.datasets << QString::fromUtf8(t); got.order << QStringLiteral("d:") + QString::fromUtf8(t); }};
 };
 } // namespace
 
@@ -53,6 +53,18 @@ private slots:
             << QStringList{" <VDM_JSON>{}\n"} << QStringList{"c: <VDM_JSON>{}"} << "";
         QTest::newRow("marker split between reads")
             << QStringList{"<VDM_", "JS", "ON>{}\nnext"} << QStringList{"d:{}"} << "next";
+        QTest::newRow("byte-order mark stays in the line")
+            << QStringList{QStringLiteral("\uFEFFa\n")} << QStringList{QStringLiteral("c:\uFEFFa")} << "";
+        QTest::newRow("non-ASCII console line")
+            << QStringList{QStringLiteral("Gr\u00FC\u00DFe \U0001F600\n")}
+            << QStringList{QStringLiteral("c:Gr\u00FC\u00DFe \U0001F600")} << "";
+        QTest::newRow("non-ASCII in a dataset text")
+            << QStringList{QStringLiteral("<VDM_JSON>{\"a\":\"\u00E9\"}\n")}
+            << QStringList{QStringLiteral("d:{\"a\":\"\u00E9\"}")} << "";
+        QTest::newRow("long s matches s in the marker, as letter case goes")
+            << QStringList{QStringLiteral("<VDM_J\u017FON>{}\n")} << QStringList{"d:{}"} << "";
+        QTest::newRow("non-ASCII marker look-alike is console")
+            << QStringList{QStringLiteral("<VDM_J\u00DFON>{}\n")} << QStringList{QStringLiteral("c:<VDM_J\u00DFON>{}")} << "";
         QTest::newRow("NUL and controls pass through")
             << QStringList{QStringLiteral("a") + QChar(0) + QStringLiteral("\x01b\n")}
             << QStringList{QStringLiteral("c:a") + QChar(0) + QStringLiteral("\x01b")} << "";
@@ -77,10 +89,10 @@ private slots:
         QStringList console;
         QStringList datasets;
         LineFramer framer([&](const QString &l) { console << l; },
-                          [&](QStringView t) {
-                              datasets << t.toString();
-                              if (t.startsWith(u"bad"))
-                                  throw VandrelError(VandrelError::JSONError, QStringLiteral("not JSON: ") + t.toString());
+                          [&](QByteArrayView t) {
+                              datasets << QString::fromUtf8(t);
+                              if (t.startsWith("bad"))
+                                  throw VandrelError(VandrelError::JSONError, QStringLiteral("not JSON: ") + QString::fromUtf8(t));
                           });
         framer.Receive(u"one\n");
         framer.Receive(u"tw");
@@ -99,7 +111,7 @@ private slots:
 
         // Any exception type, also from the console side.
         LineFramer failingConsole([](const QString &l) { if (l == u"x") throw std::runtime_error("sink"); },
-                                  [](QStringView) {});
+                                  [](QByteArrayView) {});
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, failingConsole.Receive(u"x\ny\nz"));
         QCOMPARE(failingConsole.ReceiveBuffer(), QStringLiteral("z"));
     }
@@ -109,7 +121,7 @@ private slots:
         const qsizetype size = 50 * 1000 * 1000;
         QString chunk(64, u'x');
         QStringList lines;
-        LineFramer framer([&](const QString &l) { lines << l; }, [](QStringView) {});
+        LineFramer framer([&](const QString &l) { lines << l; }, [](QByteArrayView) {});
         for (qsizetype sent = 0; sent < size; sent += chunk.size())
             framer.Receive(chunk);
         QCOMPARE(framer.ReceiveBuffer().size(), size);
@@ -122,11 +134,22 @@ private slots:
         // The same line as a single read, as a dataset line.
         QString dataset = QStringLiteral("<VDM_JSON>") + QString(size, u'7') + QChar(u'\n');
         QStringList texts;
-        LineFramer datasetFramer([](QStringView) {}, [&](QStringView t) { texts << t.toString(); });
+        LineFramer datasetFramer([](const QString &) {}, [&](QByteArrayView t) { texts << QString::fromUtf8(t); });
         datasetFramer.Receive(dataset);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts[0].size(), size);
         QVERIFY(datasetFramer.ReceiveBuffer().isEmpty());
+    }
+
+    // The JSON text of a dataset line in one read is the read's own bytes.
+    void datasetTextIsNotCopied()
+    {
+        const QByteArray read("<VDM_JSON>{\"a\":1}\nnext");
+        const char *seen = nullptr;
+        LineFramer framer([](const QString &) {}, [&](QByteArrayView t) { seen = t.data(); });
+        framer.Receive(read);
+        QCOMPARE(seen, read.constData() + 10);
+        QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("next"));
     }
 
     void burstOfShortLinesInOneRead()
@@ -137,7 +160,7 @@ private slots:
         int count = 0;
         bool inOrder = true;
         LineFramer framer([&](const QString &l) { inOrder = inOrder && l == QString::number(count++); },
-                          [](QStringView) {});
+                          [](QByteArrayView) {});
         framer.Receive(burst);
         QCOMPARE(count, 100000);
         QVERIFY(inOrder);
