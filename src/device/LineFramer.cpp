@@ -16,11 +16,6 @@ bool IsAscii(QByteArrayView bytes)
     return true;
 }
 
-QByteArrayView DatasetTextUtf8(QByteArrayView line)
-{
-    const qsizetype close = line.indexOf('>');
-    return close < 0 ? line : line.sliced(close + 1);
-}
 } // namespace
 
 LineFramer::LineFramer(LineHandler consoleLine, DatasetHandler datasetText)
@@ -44,16 +39,23 @@ QString LineFramer::ReceiveBuffer() const
     return Utf8StreamDecoder::FromValid(mBuffer);
 }
 
-// whole: the line as an array of its own when there is one, so that a long
-// console line is decoded without another copy of its bytes.
-void LineFramer::HandleLine(QByteArrayView line, const QByteArray *whole)
+// whole: the line as an array of its own when there is one; a dataset line's
+// text is then handed over in it.
+void LineFramer::HandleLine(QByteArrayView line, QByteArray *whole)
 {
     const qsizetype markerSize = kDatasetMarkerUtf8.size();
     if (line.size() >= markerSize && IsAscii(line.first(markerSize))) {
         // The marker's characters are ASCII and each is one byte: then the
         // bytes decide, and a dataset line is never decoded.
         if (line.size() > markerSize && line.first(markerSize).compare(kDatasetMarkerUtf8, Qt::CaseInsensitive) == 0) {
-            mDatasetText(DatasetTextUtf8(line));
+            const qsizetype close = line.indexOf('>');
+            if (!whole) {
+                mDatasetText((close < 0 ? line : line.sliced(close + 1)).toByteArray());
+                return;
+            }
+            if (close >= 0)
+                whole->remove(0, close + 1); // moves the start, copies nothing
+            mDatasetText(std::move(*whole));
             return;
         }
         mConsoleLine(Utf8StreamDecoder::FromValid(whole ? QByteArrayView(*whole) : line));

@@ -15,14 +15,13 @@
 // so a long line costs time in proportion to its length.
 //
 // Text is kept as UTF-8, as it comes from the link: a dataset line (tens of
-// megabytes for a long capture) never exists as UTF-16, and its JSON text is
-// handed on as a view of the received bytes, not copied.
+// megabytes for a long capture) never exists as UTF-16, and a line gathered
+// over several reads is handed on as it is, not copied.
 class LineFramer
 {
 public:
     using LineHandler = std::function<void(const QString &)>;
-    // The view is valid during the call only.
-    using DatasetHandler = std::function<void(QByteArrayView utf8Json)>;
+    using DatasetHandler = std::function<void(QByteArray utf8Json)>;
 
     LineFramer(LineHandler consoleLine, DatasetHandler datasetText);
 
@@ -41,7 +40,7 @@ public:
     static QStringView DatasetText(QStringView line);
 
 private:
-    void HandleLine(QByteArrayView line, const QByteArray *whole);
+    void HandleLine(QByteArrayView line, QByteArray *whole);
 
     LineHandler mConsoleLine;
     DatasetHandler mDatasetText;

@@ -39,6 +39,8 @@ inline CaptureDecodeResult DecodeCaptureDataset(const QByteArray &utf8Json)
 {
     return DecodeCaptureDataset(QByteArrayView(utf8Json));
 }
+// Takes the array over and decodes in it, without a copy of the text.
+CaptureDecodeResult DecodeCaptureDataset(QByteArray &&utf8Json);
 
 // Fills IntervalAccelerations and OverallAccelerations from CaptureTimes,
 // IntervalSpeeds and OverallSpeeds. Differences of capture times are scaled by

@@ -20,9 +20,9 @@ void CaptureResultsController::HandleJSONText(const QString &jsonText)
     Show(DecodeCaptureDataset(jsonText));
 }
 
-void CaptureResultsController::HandleJSONUtf8(QByteArrayView jsonText)
+void CaptureResultsController::HandleJSONUtf8(QByteArray jsonText)
 {
-    Show(DecodeCaptureDataset(jsonText));
+    Show(DecodeCaptureDataset(std::move(jsonText)));
 }
 
 void CaptureResultsController::Show(CaptureDecodeResult decoded)

@@ -26,7 +26,7 @@ public:
     // dataset" to the console. Throws VandrelError (see CaptureDecoder.h).
     void HandleJSONText(const QString &jsonText);
     // The same for the text as UTF-8.
-    void HandleJSONUtf8(QByteArrayView jsonText) override;
+    void HandleJSONUtf8(QByteArray jsonText) override;
 
     // Rebuilds the chart from table and the ticked check boxes; no table: no change.
     void LoadSpeedsGraph(const ResultSpeedTablePtr &table);

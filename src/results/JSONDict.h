@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -57,6 +58,8 @@ private:
 // nests deeper than 1024 levels, or is not a JSON object.
 JSONObject ParseJSONObject(QStringView jsonText);
 JSONObject ParseJSONObject(QByteArrayView utf8Json);
+// Parses in the array itself, which it takes over: no copy of the text.
+JSONObject ParseJSONObject(QByteArray &&utf8Json);
 
 // Read access to one parsed dataset object. Member names match without regard
 // to ASCII letter case (JSONObject); the value of "DatasetType" is compared by

@@ -141,14 +141,19 @@ private slots:
         QVERIFY(datasetFramer.ReceiveBuffer().isEmpty());
     }
 
-    // The JSON text of a dataset line in one read is the read's own bytes.
-    void datasetTextIsNotCopied()
+    // The receiver owns the dataset texts it is given: what it keeps stays as
+    // it was while the framer goes on with later reads.
+    void datasetTextsBelongToTheReceiver()
     {
-        const QByteArray read("<VDM_JSON>{\"a\":1}\nnext");
-        const char *seen = nullptr;
-        LineFramer framer([](const QString &) {}, [&](QByteArrayView t) { seen = t.data(); });
-        framer.Receive(read);
-        QCOMPARE(seen, read.constData() + 10);
+        QList<QByteArray> kept;
+        LineFramer framer([](const QString &) {}, [&](QByteArray t) {
+            kept << t;
+            t.fill('#'); // the receiver may change its own copy
+        });
+        framer.Receive(QByteArray("<VDM_JSON>{\"a\":"));
+        framer.Receive(QByteArray("1}\n<VDM_JSON>{\"b\""));
+        framer.Receive(QByteArray(":2}\n<vdm_json x>{}\nnext"));
+        QCOMPARE(kept, (QList<QByteArray>{"{\"a\":1}", "{\"b\":2}", "{}"}));
         QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("next"));
     }
 

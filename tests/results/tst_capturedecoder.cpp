@@ -293,6 +293,12 @@ private Q_SLOTS:
                 const reference::Verdict qt = reference::Reference(bytes);
                 const QString why = reference::Explain(bytes, mine, qt);
                 QVERIFY2(why.isEmpty(), qPrintable(name + ": " + why));
+                // Decoded in an array handed over: the same verdict.
+                const reference::Verdict owned = reference::Run([&] { return DecodeCaptureDataset(QByteArray(bytes)).table; });
+                QCOMPARE(owned.kind, mine.kind);
+                QCOMPARE(owned.message, mine.message);
+                if (mine.kind == reference::Verdict::Table)
+                    QVERIFY(reference::SameTable(*owned.table, *mine.table));
                 differing += mine.kind != qt.kind;
                 ++files;
             }
