@@ -22,8 +22,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <malloc.h>
-
 namespace {
 
 class QtScreenArea final : public ScreenAreaSource
@@ -57,11 +55,6 @@ App::App(int &argc, char **argv, AppPlatform platform)
     : QApplication(argc, argv), mPlatform(std::move(platform))
 {
     gApp = this;
-    // A capture's line, parse and series are blocks of tens of megabytes. Once
-    // one is freed, glibc raises its mmap threshold (up to 32 MB), and later
-    // blocks of that size come from the heap, where what is freed stays
-    // resident and growth copies. A fixed threshold keeps them mapped.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     setApplicationName(QStringLiteral("Vandrel"));
     setOrganizationName(QStringLiteral("Orlowen"));
     AppVersion() = ThisBuildVersion();
