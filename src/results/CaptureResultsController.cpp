@@ -8,7 +8,9 @@
 
 #include <QStandardPaths>
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 namespace {
 
@@ -22,11 +24,13 @@ namespace {
 template <typename F>
 CaptureDecodeResult Decode(F decode)
 {
+#ifdef __GLIBC__
     struct MappedLargeBlocks
     {
         MappedLargeBlocks() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
         ~MappedLargeBlocks() { mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); }
     } mapped;
+#endif
     return decode();
 }
 
