@@ -1,8 +1,8 @@
 // The capture decoder against a second one built on QJsonDocument, on the same
 // bytes: where both take a dataset the tables are the same to the bit, and
 // where their verdicts differ the text is one of the cases Qt reads
-// differently (ReferenceDecode.h). The text path (QString, as a link delivers
-// it) must give what the bytes give.
+// differently (ReferenceDecode.h). The text path (QString) and the decode in
+// an array handed over (as a link delivers a line) must give what the bytes give.
 #include "core/results/ReferenceDecode.h"
 
 #include <QString>
@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString why = reference::Explain(bytes, mine, qt);
     if (!why.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(why));
+        std::abort();
+    }
+    const reference::Verdict owned = reference::Run([&] { return DecodeCaptureDataset(QByteArray(bytes)).table; });
+    if (!SameVerdict(mine, owned)) {
+        std::fprintf(stderr, "handed-over path differs: %s / %s\n", qPrintable(mine.message), qPrintable(owned.message));
         std::abort();
     }
     const QString text = QString::fromUtf8(bytes);

@@ -26,8 +26,9 @@ public:
 class FakeDatasetReceiver final : public DatasetReceiver
 {
 public:
-    void HandleJSONText(const QString &jsonText) override
+    void HandleJSONUtf8(QByteArray utf8) override
     {
+        const QString jsonText = QString::fromUtf8(utf8);
         texts << jsonText;
         if (jsonText.startsWith(QLatin1String("bad")))
             throw VandrelError(VandrelError::JSONError, QStringLiteral("Cannot decode ") + jsonText);

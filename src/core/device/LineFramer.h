@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -11,28 +13,36 @@
 // their first ">", or whole when there is none; every other line as a console
 // line. The unfinished tail waits for the next read. Only new text is scanned,
 // so a long line costs time in proportion to its length.
+//
+// Text is kept as UTF-8, as it comes from the link: a dataset line (tens of
+// megabytes for a long capture) never exists as UTF-16, and a line gathered
+// over several reads is handed on as it is, not copied.
 class LineFramer
 {
 public:
     using LineHandler = std::function<void(const QString &)>;
+    using DatasetHandler = std::function<void(QByteArray utf8Json)>;
 
-    LineFramer(LineHandler consoleLine, LineHandler datasetText);
+    LineFramer(LineHandler consoleLine, DatasetHandler datasetText);
 
+    // Valid UTF-8 of whole characters, as SerialLink::ReadAllUtf8 gives it.
     // Every finished line is handled and the tail kept, whatever a handler
     // throws; the first error is thrown again afterwards.
-    void Receive(QStringView text);
+    void Receive(const QByteArray &utf8);
+    // Text already decoded.
+    void Receive(QStringView text) { Receive(text.toUtf8()); }
 
     // The line in progress.
-    const QString &ReceiveBuffer() const { return mBuffer; }
+    QString ReceiveBuffer() const;
 
     static bool IsDatasetLine(QStringView line);
     // The JSON text of a dataset line.
-    static QString DatasetText(const QString &line);
+    static QStringView DatasetText(QStringView line);
 
 private:
-    void HandleLine(const QString &line);
+    void HandleLine(QByteArrayView line, QByteArray *whole);
 
     LineHandler mConsoleLine;
-    LineHandler mDatasetText;
-    QString mBuffer;
+    DatasetHandler mDatasetText;
+    QByteArray mBuffer;
 };

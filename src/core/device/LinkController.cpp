@@ -13,7 +13,7 @@ LinkController::LinkController(const Window &window, QObject *parent)
       mWindow(window),
       mDevicesPopup(window.devicesPopup, window.ports, window.prefs.get()),
       mFramer([this](const QString &line) { mWindow.console.AppendReceivedLine(line); },
-              [this](const QString &json) { mWindow.datasets.HandleJSONText(json); })
+              [this](QByteArray json) { mWindow.datasets.HandleJSONUtf8(std::move(json)); })
 {
     // The link's settings until the first connect.
     mLink.SetBaudRate(115200);
@@ -101,7 +101,7 @@ void LinkController::LinkLost()
 
 void LinkController::CommandMgr_DataReceived()
 {
-    const QString text = mLink.ReadAll();
+    const QByteArray text = mLink.ReadAllUtf8();
     if (!text.isEmpty())
         mFramer.Receive(text);
 }

@@ -48,7 +48,7 @@ public:
     QTimer &LinkStatusTimer() { return mLinkStatusTimer; }
     QTimer &ReconnectDelay() { return mReconnectDelay; }
     // The line in progress on this window's link.
-    const QString &ReceiveBuffer() const { return mFramer.ReceiveBuffer(); }
+    QString ReceiveBuffer() const { return mFramer.ReceiveBuffer(); }
 
     // A row chosen by the user: stores its name and connects.
     void DevicesPopup_SelectionChanged();

@@ -152,6 +152,13 @@ QString SerialLink::ReadAll()
     return mDecoder.Decode(mPort.readAll());
 }
 
+QByteArray SerialLink::ReadAllUtf8()
+{
+    if (!mPort.isOpen() || mFailing)
+        return {};
+    return mDecoder.Repair(mPort.readAll());
+}
+
 void SerialLink::WriteText(const QString &text)
 {
     if (!mPort.isOpen() || mFailing)

@@ -62,6 +62,8 @@ public:
     // reads comes out whole with the second; invalid bytes become U+FFFD, the
     // same wherever the reads were cut (Utf8StreamDecoder).
     QString ReadAll();
+    // The same, kept as UTF-8: what ReadAll would give, encoded.
+    QByteArray ReadAllUtf8();
 
     // Writes the text as UTF-8. A closed link drops it.
     void WriteText(const QString &text) override;

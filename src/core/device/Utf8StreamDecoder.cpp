@@ -49,10 +49,47 @@ void AppendValid(QString &out, const char *data, qsizetype size)
 
 } // namespace
 
+namespace {
+
+struct TextSink
+{
+    QString out;
+    void Valid(const char *data, qsizetype size) { AppendValid(out, data, size); }
+    void Replacement() { out.append(QChar(kReplacement)); }
+};
+
+struct BytesSink
+{
+    const QByteArray *source = nullptr; // shared instead of copied when all of it is valid
+    QByteArray out;
+    void Valid(const char *data, qsizetype size)
+    {
+        if (size == 0)
+            return;
+        if (out.isEmpty() && source && data == source->constData() && size == source->size())
+            out = *source;
+        else
+            out.append(data, size);
+    }
+    void Replacement() { out.append("\xEF\xBF\xBD", 3); }
+};
+
+} // namespace
+
+QString Utf8StreamDecoder::FromValid(QByteArrayView utf8)
+{
+    QString out;
+    AppendValid(out, utf8.data(), utf8.size());
+    return out;
+}
+
 QString Utf8StreamDecoder::Decode(QByteArrayView bytes)
 {
-    if (mHeldSize == 0)
-        return DecodeWhole(bytes);
+    TextSink sink;
+    if (mHeldSize == 0) {
+        Walk(bytes, sink);
+        return sink.out;
+    }
     // The held bytes are the valid start of a character; decoded together with
     // the new piece they give what one piece would have given.
     QByteArray joined;
@@ -60,14 +97,32 @@ QString Utf8StreamDecoder::Decode(QByteArrayView bytes)
     joined.append(mHeld, mHeldSize);
     joined.append(bytes);
     mHeldSize = 0;
-    return DecodeWhole(joined);
+    Walk(joined, sink);
+    return sink.out;
 }
 
-QString Utf8StreamDecoder::DecodeWhole(QByteArrayView bytes)
+QByteArray Utf8StreamDecoder::Repair(const QByteArray &bytes)
+{
+    BytesSink sink;
+    if (mHeldSize == 0) {
+        sink.source = &bytes;
+        Walk(bytes, sink);
+        return sink.out;
+    }
+    QByteArray joined;
+    joined.reserve(mHeldSize + bytes.size());
+    joined.append(mHeld, mHeldSize);
+    joined.append(bytes);
+    mHeldSize = 0;
+    Walk(joined, sink);
+    return sink.out;
+}
+
+template <typename Sink>
+void Utf8StreamDecoder::Walk(QByteArrayView bytes, Sink &out)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
-    QString out;
     qsizetype runStart = 0; // start of the valid text not yet appended
     qsizetype i = 0;
     while (i < size) {
@@ -102,18 +157,17 @@ QString Utf8StreamDecoder::DecodeWhole(QByteArrayView bytes)
             }
             if (i + have == size) {
                 // Cut off by the end of the piece: the rest comes with the next.
-                AppendValid(out, bytes.data() + runStart, i - runStart);
+                out.Valid(bytes.data() + runStart, i - runStart);
                 std::memcpy(mHeld, data + i, size_t(have));
                 mHeldSize = int(have);
-                return out;
+                return;
             }
         }
         // An ill-formed sequence: one replacement for its maximal valid start.
-        AppendValid(out, bytes.data() + runStart, i - runStart);
-        out.append(QChar(kReplacement));
+        out.Valid(bytes.data() + runStart, i - runStart);
+        out.Replacement();
         i += have;
         runStart = i;
     }
-    AppendValid(out, bytes.data() + runStart, size - runStart);
-    return out;
+    out.Valid(bytes.data() + runStart, size - runStart);
 }

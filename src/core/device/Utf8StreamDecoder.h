@@ -14,13 +14,21 @@ class Utf8StreamDecoder
 {
 public:
     QString Decode(QByteArrayView bytes);
+    // The same text kept as UTF-8: valid input comes back as it is (shared, not
+    // copied), each U+FFFD that Decode would give as its three bytes. Decode
+    // and Repair may take turns on one stream.
+    QByteArray Repair(const QByteArray &bytes);
+    // Text from UTF-8 known to be valid (Repair's output); a byte-order mark
+    // stays a character here too.
+    static QString FromValid(QByteArrayView utf8);
     // Drops a held incomplete character.
     void Reset() { mHeldSize = 0; }
     // Bytes of an incomplete character waiting for the next piece (0 to 3).
     int HeldBytes() const { return mHeldSize; }
 
 private:
-    QString DecodeWhole(QByteArrayView bytes);
+    template <typename Sink>
+    void Walk(QByteArrayView bytes, Sink &sink);
 
     char mHeld[3] = {};
     int mHeldSize = 0;

@@ -72,7 +72,14 @@ public:
         Finish(size);
     }
 
-    const char *data() const { return mData.get(); }
+    // Takes the array over and pads it where it is: a long line's array has
+    // room to spare at its end, so the text is not copied.
+    explicit PaddedUtf8(QByteArray &&utf8) : mOwned(std::move(utf8)), mSize(size_t(mOwned.size()))
+    {
+        mOwned.resize(mOwned.size() + qsizetype(simdjson::SIMDJSON_PADDING), '\0');
+    }
+
+    const char *data() const { return mData ? mData.get() : mOwned.constData(); }
     size_t size() const { return mSize; }
     size_t capacity() const { return mSize + simdjson::SIMDJSON_PADDING; }
 
@@ -96,6 +103,7 @@ private:
     }
 
     std::unique_ptr<char, Free> mData;
+    QByteArray mOwned;
     size_t mCapacity = 0;
     size_t mSize = 0;
 };
@@ -509,6 +517,12 @@ JSONObject ParseJSONObject(QByteArrayView utf8Json)
     return Reader(text).Parse();
 }
 
+JSONObject ParseJSONObject(QByteArray &&utf8Json)
+{
+    const PaddedUtf8 text(std::move(utf8Json));
+    return Reader(text).Parse();
+}
+
 QString JSONDictClass::DatasetType() const
 {
     const JSONValue *value = mJSON.Find(kDatasetType);
@@ -607,13 +621,19 @@ CaptureDecodeResult DecodeObject(JSONObject object)
 
 } // namespace
 
-CaptureDecodeResult DecodeCaptureDataset(const QByteArray &utf8Json)
+CaptureDecodeResult DecodeCaptureDataset(QByteArrayView utf8Json)
 {
-    return DecodeObject(ParseJSONObject(QByteArrayView(utf8Json)));
+    return DecodeObject(ParseJSONObject(utf8Json));
 }
 
-CaptureDecodeResult DecodeCaptureDataset(const QString &jsonText)
+CaptureDecodeResult DecodeCaptureDataset(QByteArray &&utf8Json)
+{
+    // The text is gone with the parser, before the accelerations are derived.
+    return DecodeObject(ParseJSONObject(std::move(utf8Json)));
+}
+
+CaptureDecodeResult DecodeCaptureDataset(QStringView jsonText)
 {
     // The UTF-8 copy and the parser are gone before the accelerations are derived.
-    return DecodeObject(ParseJSONObject(QStringView(jsonText)));
+    return DecodeObject(ParseJSONObject(jsonText));
 }

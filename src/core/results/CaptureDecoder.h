@@ -3,6 +3,7 @@
 #include "results/ResultSpeedTable.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Decoding of one dataset line's JSON text, touching nothing but its result.
@@ -28,8 +29,18 @@ struct CaptureDecodeResult
     bool isCapture() const { return table != nullptr; }
 };
 
-CaptureDecodeResult DecodeCaptureDataset(const QString &jsonText);
-CaptureDecodeResult DecodeCaptureDataset(const QByteArray &utf8Json);
+CaptureDecodeResult DecodeCaptureDataset(QStringView jsonText);
+inline CaptureDecodeResult DecodeCaptureDataset(const QString &jsonText)
+{
+    return DecodeCaptureDataset(QStringView(jsonText));
+}
+CaptureDecodeResult DecodeCaptureDataset(QByteArrayView utf8Json);
+inline CaptureDecodeResult DecodeCaptureDataset(const QByteArray &utf8Json)
+{
+    return DecodeCaptureDataset(QByteArrayView(utf8Json));
+}
+// Takes the array over and decodes in it, without a copy of the text.
+CaptureDecodeResult DecodeCaptureDataset(QByteArray &&utf8Json);
 
 // Fills IntervalAccelerations and OverallAccelerations from CaptureTimes,
 // IntervalSpeeds and OverallSpeeds. Differences of capture times are scaled by

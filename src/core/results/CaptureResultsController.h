@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/CaptureDecoder.h"
 #include "view/WindowInterfaces.h"
 #include "results/ResultSpeedTable.h"
 #include "results/SpeedsListModel.h"
@@ -23,7 +24,9 @@ public:
     // capture; then chart, list, the window's table and the results page, in
     // that order. Another dataset type only adds "Received unknown Json
     // dataset" to the console. Throws VandrelError (see CaptureDecoder.h).
-    void HandleJSONText(const QString &jsonText) override;
+    void HandleJSONText(const QString &jsonText);
+    // The same for the text as UTF-8.
+    void HandleJSONUtf8(QByteArray jsonText) override;
 
     // Rebuilds the chart from table and the ticked check boxes; no table: no change.
     void LoadSpeedsGraph(const ResultSpeedTablePtr &table);
@@ -48,6 +51,8 @@ public:
     const SpeedsListModel *ListModel() const { return &mListModel; }
 
 private:
+    void Show(CaptureDecodeResult decoded);
+
     ResultsView &mView;
     PageSelector &mPages;
     ConsoleSink &mConsole;

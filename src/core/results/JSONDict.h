@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -24,21 +25,30 @@ struct JSONValue
     qsizetype nonNumberAt = -1; // Array: index of the first element that is not a number
 };
 
-// The members of one parsed JSON object by name; a name that occurs twice
-// keeps its last value.
+// The members of one parsed JSON object by name. Names compare without regard
+// to ASCII letter case ("capturetime" is "CaptureTime"); other letters are not
+// folded. Of names that differ only in letter case, as of equal names, the one
+// written last keeps its value.
 class JSONObject
 {
 public:
-    void Set(QString name, JSONValue value) { mMembers.insert(std::move(name), std::move(value)); }
-    // The member of that exact name (letter case counts), or null.
+    void Set(QString name, JSONValue value) { mMembers.insert(Folded(std::move(name)), std::move(value)); }
     const JSONValue *Find(const QString &name) const
     {
-        const auto it = mMembers.constFind(name);
+        const auto it = mMembers.constFind(Folded(name));
         return it == mMembers.constEnd() ? nullptr : &*it;
     }
     qsizetype size() const { return mMembers.size(); }
 
 private:
+    static QString Folded(QString name)
+    {
+        for (QChar &c : name)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        return name;
+    }
+
     QHash<QString, JSONValue> mMembers;
 };
 
@@ -48,9 +58,12 @@ private:
 // nests deeper than 1024 levels, or is not a JSON object.
 JSONObject ParseJSONObject(QStringView jsonText);
 JSONObject ParseJSONObject(QByteArrayView utf8Json);
+// Parses in the array itself, which it takes over: no copy of the text.
+JSONObject ParseJSONObject(QByteArray &&utf8Json);
 
-// Read access to one parsed dataset object. Member names match exactly
-// (letter case kept); the value of "DatasetType" is compared by the caller.
+// Read access to one parsed dataset object. Member names match without regard
+// to ASCII letter case (JSONObject); the value of "DatasetType" is compared by
+// the caller.
 class JSONDictClass
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QByteArray>
 
 #include <optional>
 
@@ -63,14 +64,15 @@ public:
 // Takes the JSON text of every dataset line a device link receives (the text
 // after the line's first ">"). The window hands its CaptureResultsController
 // to its link; the link calls it on the GUI thread, once per line, in arrival
-// order.
+// order. The text is UTF-8 and the receiver's to keep or change: a long
+// capture's line is handed over, not copied.
 class DatasetReceiver
 {
 public:
     virtual ~DatasetReceiver() = default;
     // Throws VandrelError when the text is not a dataset the program can
     // decode; whatever the window shows then stays as it was.
-    virtual void HandleJSONText(const QString &jsonText) = 0;
+    virtual void HandleJSONUtf8(QByteArray jsonText) = 0;
 };
 
 // What the capture-results page of a main window offers the results logic

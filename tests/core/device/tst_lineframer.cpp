@@ -16,7 +16,7 @@ struct Framer
 {
     Collected got;
     LineFramer framer{[this](const QString &l) { got.console << l; got.order << QStringLiteral("c:") + l; },
-                      [this](const QString &t) { got.datasets << t; got.order << QStringLiteral("d:") + t; }};
+                      [this](QByteArrayView t) { got.datasets << QString::fromUtf8(t); got.order << QStringLiteral("d:") + QString::fromUtf8(t); }};
 };
 } // namespace
 
@@ -53,6 +53,18 @@ private slots:
             << QStringList{" <VDM_JSON>{}\n"} << QStringList{"c: <VDM_JSON>{}"} << "";
         QTest::newRow("marker split between reads")
             << QStringList{"<VDM_", "JS", "ON>{}\nnext"} << QStringList{"d:{}"} << "next";
+        QTest::newRow("byte-order mark stays in the line")
+            << QStringList{QStringLiteral("\uFEFFa\n")} << QStringList{QStringLiteral("c:\uFEFFa")} << "";
+        QTest::newRow("non-ASCII console line")
+            << QStringList{QStringLiteral("Gr\u00FC\u00DFe \U0001F600\n")}
+            << QStringList{QStringLiteral("c:Gr\u00FC\u00DFe \U0001F600")} << "";
+        QTest::newRow("non-ASCII in a dataset text")
+            << QStringList{QStringLiteral("<VDM_JSON>{\"a\":\"\u00E9\"}\n")}
+            << QStringList{QStringLiteral("d:{\"a\":\"\u00E9\"}")} << "";
+        QTest::newRow("long s matches s in the marker, as letter case goes")
+            << QStringList{QStringLiteral("<VDM_J\u017FON>{}\n")} << QStringList{"d:{}"} << "";
+        QTest::newRow("non-ASCII marker look-alike is console")
+            << QStringList{QStringLiteral("<VDM_J\u00DFON>{}\n")} << QStringList{QStringLiteral("c:<VDM_J\u00DFON>{}")} << "";
         QTest::newRow("NUL and controls pass through")
             << QStringList{QStringLiteral("a") + QChar(0) + QStringLiteral("\x01b\n")}
             << QStringList{QStringLiteral("c:a") + QChar(0) + QStringLiteral("\x01b")} << "";
@@ -77,10 +89,10 @@ private slots:
         QStringList console;
         QStringList datasets;
         LineFramer framer([&](const QString &l) { console << l; },
-                          [&](const QString &t) {
-                              datasets << t;
-                              if (t.startsWith(u"bad"))
-                                  throw VandrelError(VandrelError::JSONError, QStringLiteral("not JSON: ") + t);
+                          [&](QByteArrayView t) {
+                              datasets << QString::fromUtf8(t);
+                              if (t.startsWith("bad"))
+                                  throw VandrelError(VandrelError::JSONError, QStringLiteral("not JSON: ") + QString::fromUtf8(t));
                           });
         framer.Receive(u"one\n");
         framer.Receive(u"tw");
@@ -99,7 +111,7 @@ private slots:
 
         // Any exception type, also from the console side.
         LineFramer failingConsole([](const QString &l) { if (l == u"x") throw std::runtime_error("sink"); },
-                                  [](const QString &) {});
+                                  [](QByteArrayView) {});
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, failingConsole.Receive(u"x\ny\nz"));
         QCOMPARE(failingConsole.ReceiveBuffer(), QStringLiteral("z"));
     }
@@ -109,7 +121,7 @@ private slots:
         const qsizetype size = 50 * 1000 * 1000;
         QString chunk(64, u'x');
         QStringList lines;
-        LineFramer framer([&](const QString &l) { lines << l; }, [](const QString &) {});
+        LineFramer framer([&](const QString &l) { lines << l; }, [](QByteArrayView) {});
         for (qsizetype sent = 0; sent < size; sent += chunk.size())
             framer.Receive(chunk);
         QCOMPARE(framer.ReceiveBuffer().size(), size);
@@ -122,11 +134,27 @@ private slots:
         // The same line as a single read, as a dataset line.
         QString dataset = QStringLiteral("<VDM_JSON>") + QString(size, u'7') + QChar(u'\n');
         QStringList texts;
-        LineFramer datasetFramer([](const QString &) {}, [&](const QString &t) { texts << t; });
+        LineFramer datasetFramer([](const QString &) {}, [&](QByteArrayView t) { texts << QString::fromUtf8(t); });
         datasetFramer.Receive(dataset);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts[0].size(), size);
         QVERIFY(datasetFramer.ReceiveBuffer().isEmpty());
+    }
+
+    // The receiver owns the dataset texts it is given: what it keeps stays as
+    // it was while the framer goes on with later reads.
+    void datasetTextsBelongToTheReceiver()
+    {
+        QList<QByteArray> kept;
+        LineFramer framer([](const QString &) {}, [&](QByteArray t) {
+            kept << t;
+            t.fill('#'); // the receiver may change its own copy
+        });
+        framer.Receive(QByteArray("<VDM_JSON>{\"a\":"));
+        framer.Receive(QByteArray("1}\n<VDM_JSON>{\"b\""));
+        framer.Receive(QByteArray(":2}\n<vdm_json x>{}\nnext"));
+        QCOMPARE(kept, (QList<QByteArray>{"{\"a\":1}", "{\"b\":2}", "{}"}));
+        QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("next"));
     }
 
     void burstOfShortLinesInOneRead()
@@ -137,7 +165,7 @@ private slots:
         int count = 0;
         bool inOrder = true;
         LineFramer framer([&](const QString &l) { inOrder = inOrder && l == QString::number(count++); },
-                          [](const QString &) {});
+                          [](QByteArrayView) {});
         framer.Receive(burst);
         QCOMPARE(count, 100000);
         QVERIFY(inOrder);

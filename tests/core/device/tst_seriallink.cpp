@@ -39,7 +39,7 @@ private:
     static QStringList LinesFromReads(FakeDevice &device, SerialLink &link, const QList<QByteArray> &pieces)
     {
         QStringList lines;
-        LineFramer framer([&](const QString &line) { lines << line; }, [&](const QString &json) { lines << json; });
+        LineFramer framer([&](const QString &line) { lines << line; }, [&](QByteArrayView json) { lines << QString::fromUtf8(json); });
         QSignalSpy received(&link, &SerialLink::DataReceived);
         for (const QByteArray &piece : pieces) {
             const int before = received.size();

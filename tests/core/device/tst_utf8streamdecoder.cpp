@@ -129,7 +129,40 @@ private slots:
                 at += n;
             }
             QCOMPARE(DecodePieces(pieces), whole);
+
+            // Kept as UTF-8, the same text wherever the cuts fall: valid bytes, the
+            // input itself where it was valid, and reads may switch between the two.
+            const auto repaired = [](const QList<QByteArray> &parts, bool alternate) {
+                Utf8StreamDecoder decoder;
+                QString text;
+                bool asBytes = true;
+                for (const QByteArray &part : parts) {
+                    if (asBytes) {
+                        const QByteArray bytes = decoder.Repair(part);
+                        if (!QUtf8StringView(bytes).isValidUtf8())
+                            return QStringLiteral("(invalid UTF-8)");
+                        text += Utf8StreamDecoder::FromValid(bytes);
+                    } else {
+                        text += decoder.Decode(part);
+                    }
+                    asBytes = !alternate || !asBytes;
+                }
+                return text;
+            };
+            QCOMPARE(repaired({stream}, false), whole);
+            QCOMPARE(repaired(pieces, false), whole);
+            QCOMPARE(repaired(pieces, true), whole);
         }
+    }
+
+    void repairSharesValidInput()
+    {
+        const QByteArray valid("line \xE2\x82\xAC\n<VDM_JSON>{}\n");
+        Utf8StreamDecoder decoder;
+        QCOMPARE(decoder.Repair(valid).constData(), valid.constData());
+        QCOMPARE(decoder.Repair(B("a\xFF" "b\xE2\x82")), B("a\xEF\xBF\xBD" "b"));
+        QCOMPARE(decoder.HeldBytes(), 2);
+        QCOMPARE(decoder.Repair(B("\xAC")), B("\xE2\x82\xAC"));
     }
 };
 

@@ -4,7 +4,9 @@
 // by which its verdict may differ from DecodeCaptureDataset's. Qt's reader is
 // lenient (".5", "1.", "\q", raw control characters), refuses numbers whose
 // nearest double is zero and reads a negative zero as +0; everything else must
-// come out the same, tables to the bit. Shared by the differential fuzz target and the corpus replay.
+// come out the same, tables to the bit. Member names match without regard to
+// ASCII letter case, the one written last winning among names that differ
+// only in case: QJsonObject keeps no order, so the order comes from the text. Shared by the differential fuzz target and the corpus replay.
 
 #include "log/VandrelError.h"
 #include "results/CaptureDecoder.h"
@@ -17,6 +19,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <locale.h>
 #include <stdlib.h>
 
@@ -40,13 +43,39 @@ inline QString Entries(qsizetype count)
     return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
 }
 
-inline QVector<double> DoublesArray(const QJsonObject &object, const QString &key)
+inline QString AsciiFolded(QString name)
+{
+    for (QChar &c : name)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return name;
+}
+
+// The object's members with the names of the text's top-level object in the
+// order written (Qt's own key order when the text gave none).
+struct Members
+{
+    QJsonObject object;
+    QStringList order;
+
+    std::optional<QJsonValue> Find(const QString &name) const
+    {
+        const QString folded = AsciiFolded(name);
+        const QStringList names = order.isEmpty() ? object.keys() : order;
+        for (qsizetype i = names.size() - 1; i >= 0; --i)
+            if (AsciiFolded(names[i]) == folded && object.contains(names[i]))
+                return object.value(names[i]);
+        return std::nullopt;
+    }
+};
+
+inline QVector<double> DoublesArray(const Members &object, const QString &key)
 {
     const QString quoted = '"' + key + '"';
-    const auto it = object.constFind(key);
-    if (it == object.constEnd())
+    const std::optional<QJsonValue> found = object.Find(key);
+    if (!found)
         Fail(VandrelError::KeyNotFound, QStringLiteral("the object has no %1 member").arg(quoted));
-    const QJsonValue value = *it;
+    const QJsonValue value = *found;
     if (value.isNull())
         return {};
     if (!value.isArray())
@@ -62,10 +91,10 @@ inline QVector<double> DoublesArray(const QJsonObject &object, const QString &ke
     return numbers;
 }
 
-inline ResultSpeedTablePtr DecodeObject(const QJsonObject &object)
+inline ResultSpeedTablePtr DecodeObject(const Members &object)
 {
-    const auto type = object.constFind(QStringLiteral("DatasetType"));
-    if (type == object.constEnd())
+    const std::optional<QJsonValue> type = object.Find(QStringLiteral("DatasetType"));
+    if (!type)
         Fail(VandrelError::KeyNotFound, QStringLiteral("the object has no \"DatasetType\" member"));
     QString typeText;
     switch (type->type()) {
@@ -107,6 +136,8 @@ Verdict Run(F decode)
     return v;
 }
 
+inline QStringList TopLevelNames(const QByteArray &utf8);
+
 inline Verdict Reference(const QByteArray &utf8)
 {
     return Run([&] {
@@ -116,7 +147,7 @@ inline Verdict Reference(const QByteArray &utf8)
             Fail(VandrelError::JSONError, QStringLiteral("the text is not JSON (%1)").arg(error.errorString()));
         if (!document.isObject())
             Fail(VandrelError::JSONError, QStringLiteral("the JSON value is not an object"));
-        return DecodeObject(document.object());
+        return DecodeObject(Members{document.object(), TopLevelNames(utf8)});
     });
 }
 
@@ -180,8 +211,11 @@ private:
                 return ++p, true;
             for (;;) {
                 Ws();
+                const char *name = p;
                 if (!String())
                     return false;
+                if (depth == 0)
+                    names.append(QByteArray(name, p - name));
                 Ws();
                 if (p == end || *p++ != ':')
                     return false;
@@ -345,10 +379,28 @@ private:
         return true;
     }
 
+public:
+    // The raw member names of a top-level object, quotes and escapes included.
+    QList<QByteArray> names;
+
+private:
     const char *p;
     const char *end;
     Findings f;
 };
+
+// The member names of the text's top-level object in the order written, as Qt
+// reads them; empty unless the text is strict JSON.
+inline QStringList TopLevelNames(const QByteArray &utf8)
+{
+    StrictReader reader(utf8);
+    if (!reader.Read().strictJson)
+        return {};
+    QStringList out;
+    for (const QByteArray &raw : reader.names)
+        out << QJsonDocument::fromJson("[" + raw + "]").array().at(0).toString();
+    return out;
+}
 
 // To the bit; with signedZeros, a zero may also meet a zero of the other sign.
 inline bool SameSeries(const QVector<double> &a, const QVector<double> &b, bool signedZeros = false)

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -292,6 +293,12 @@ private Q_SLOTS:
                 const reference::Verdict qt = reference::Reference(bytes);
                 const QString why = reference::Explain(bytes, mine, qt);
                 QVERIFY2(why.isEmpty(), qPrintable(name + ": " + why));
+                // Decoded in an array handed over: the same verdict.
+                const reference::Verdict owned = reference::Run([&] { return DecodeCaptureDataset(QByteArray(bytes)).table; });
+                QCOMPARE(owned.kind, mine.kind);
+                QCOMPARE(owned.message, mine.message);
+                if (mine.kind == reference::Verdict::Table)
+                    QVERIFY(reference::SameTable(*owned.table, *mine.table));
                 differing += mine.kind != qt.kind;
                 ++files;
             }
@@ -300,14 +307,77 @@ private Q_SLOTS:
         QVERIFY(differing > 0); // the lenient and number seeds
     }
 
-    void jsonDictReadsExactMemberNames()
+    void jsonDictReadsMemberNames()
     {
         const JSONDictClass dict(ParseJSONObject(QStringView(u"{\"DatasetType\":\"Status\",\"A\":[1.5,2],\"N\":null}")));
         QCOMPARE(dict.DatasetType(), QStringLiteral("Status"));
         COMPARE_SERIES(dict.GetDoublesArray("A"), 1.5, 2);
+        COMPARE_SERIES(dict.GetDoublesArray("a"), 1.5, 2);
         QVERIFY(dict.GetDoublesArray("N").isEmpty());
-        QVERIFY_THROWS_EXCEPTION(VandrelError, dict.GetDoublesArray("a"));
+        QVERIFY_THROWS_EXCEPTION(VandrelError, dict.GetDoublesArray("B"));
         QVERIFY_THROWS_EXCEPTION(VandrelError, JSONDictClass(JSONObject()).DatasetType());
+    }
+
+    // Member names match whatever their ASCII letter case, also when written
+    // with escapes; of two names that differ only in case the later counts,
+    // as with two equal names. Other letters are not folded.
+    void memberNamesIgnoreLetterCase_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QVector<double>>("captureTimes"); // empty: no capture
+        QTest::addColumn<qint64>("code");                  // 0: no error
+
+        const QString example = Json(WorkedExample());
+        const auto renamed = [&](const std::function<QString(const QString &)> &rename) {
+            QString json = example;
+            for (const char *key : {"DatasetType", "CaptureTime", "OpticalPin", "TimeDelta", "IntervalSpeed",
+                                    "IntervalSpeedDelta", "OverallSpeed"})
+                json.replace(QStringLiteral("\"%1\":").arg(QLatin1String(key)),
+                             QStringLiteral("\"%1\":").arg(rename(QLatin1String(key))));
+            return json;
+        };
+        const QVector<double> worked{0, 1000, 3000, 4000};
+        const QVector<double> twin{0, 2000, 6000, 8000};
+
+        QTest::newRow("lower case") << renamed([](const QString &k) { return k.toLower(); }) << worked << qint64(0);
+        QTest::newRow("upper case") << renamed([](const QString &k) { return k.toUpper(); }) << worked << qint64(0);
+        QTest::newRow("mixed case") << renamed([](const QString &k) {
+            QString out = k;
+            for (qsizetype i = 0; i < out.size(); i += 2)
+                out[i] = out[i].isUpper() ? out[i].toLower() : out[i].toUpper();
+            return out;
+        }) << worked << qint64(0);
+        QTest::newRow("escaped lower-case letters")
+            << renamed([](const QString &k) { return k == u"CaptureTime" ? QStringLiteral("\\u0063apture\\u0074ime") : k; })
+            << worked << qint64(0);
+        QTest::newRow("case twin written later wins")
+            << example.chopped(1) + ",\"CAPTURETIME\":[0,2000,6000,8000]}" << twin << qint64(0);
+        QTest::newRow("exact name written later wins")
+            << "{\"capturetime\":[0,2000,6000,8000]," + example.mid(1) << worked << qint64(0);
+        QTest::newRow("lower-case type of another dataset")
+            << "{\"datasettype\":\"Status\"}" << QVector<double>() << qint64(0);
+        QTest::newRow("long s is not an s")
+            << renamed([](const QString &k) { return k == u"IntervalSpeed" ? QStringLiteral("Interval\u017Fpeed") : k; })
+            << QVector<double>() << qint64(VandrelError::KeyNotFound);
+    }
+
+    void memberNamesIgnoreLetterCase()
+    {
+        QFETCH(QString, json);
+        QFETCH(QVector<double>, captureTimes);
+        QFETCH(qint64, code);
+        for (const bool utf8 : {false, true}) {
+            try {
+                const CaptureDecodeResult result = utf8 ? DecodeCaptureDataset(json.toUtf8()) : DecodeCaptureDataset(json);
+                QCOMPARE(code, qint64(0));
+                QCOMPARE(result.isCapture(), !captureTimes.isEmpty());
+                if (result.isCapture())
+                    COMPARE_SERIES(result.table->CaptureTimes, captureTimes);
+            } catch (const VandrelError &e) {
+                QVERIFY2(code != 0, qPrintable(e.message()));
+                QCOMPARE(e.number(), code);
+            }
+        }
     }
 
     void duplicateMemberKeepsLastValue()
