@@ -4,6 +4,7 @@
 //   readme_pictures <folder>   writes <folder>/screenshot-console.png and screenshot.png
 
 #include "app/App.h"
+#include "common/WindowTestSupport.h"
 
 #include "device/SerialPorts.h"
 #include "fakedevice/FakeDevice.h"
@@ -84,11 +85,7 @@ int main(int argc, char **argv)
     AppPlatform platform;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = [&ports](const MainWindowServices &given) {
-        MainWindowServices services = given;
-        services.ports = &ports;
-        return new MainWindow(services);
-    };
+    platform.makeMainWindow = WindowsOn(&ports);
     SetToolbarPictureFolder(QStringLiteral(VANDREL_TOOLBAR_PICTURES));
     App app(argc, argv, platform);
 

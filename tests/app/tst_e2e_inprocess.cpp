@@ -7,6 +7,7 @@
 #include "app/App.h"
 
 #include "fakedevice/FakeDevice.h"
+#include "common/WindowTestSupport.h"
 #include "common/TraceTesting.h"
 #include "log/KeyState.h"
 #include "log/Warnings.h"
@@ -400,12 +401,7 @@ int main(int argc, char **argv)
     platform.keys = &keys;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = [&ports, &files](const MainWindowServices &given) {
-        MainWindowServices services = given;
-        services.ports = &ports;
-        services.files = &files;
-        return new MainWindow(services);
-    };
+    platform.makeMainWindow = WindowsOn(&ports, &files);
     App app(argc, argv, platform);
     app.setQuitOnLastWindowClosed(false);
 

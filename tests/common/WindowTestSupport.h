@@ -59,3 +59,17 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     services.prefs = PrefMgr;
     return services;
 }
+
+// An application's window maker whose windows list the given ports and, when one is given,
+// ask the given chooser for file names; the rest of what the application hands them stays.
+inline std::function<MainWindow *(const MainWindowServices &)> WindowsOn(SerialPortEnumerator *ports,
+                                                                         FileChooser *files = nullptr)
+{
+    return [ports, files](const MainWindowServices &given) {
+        MainWindowServices services = given;
+        services.ports = ports;
+        if (files)
+            services.files = files;
+        return new MainWindow(services);
+    };
+}

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 
+#include "common/WindowTestSupport.h"
 #include "common/FakeKeyState.h"
 #include "common/FakeTraceWindow.h"
 #include "device/SerialPorts.h"
@@ -133,11 +134,7 @@ int main(int argc, char **argv)
     platform.keys = &keys;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = [&ports](const MainWindowServices &given) {
-        MainWindowServices services = given;
-        services.ports = &ports;
-        return new MainWindow(services);
-    };
+    platform.makeMainWindow = WindowsOn(&ports);
     App app(argc, argv, platform);
     app.setQuitOnLastWindowClosed(false);
 
