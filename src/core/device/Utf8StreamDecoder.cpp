@@ -86,18 +86,10 @@ QString Utf8StreamDecoder::FromValid(QByteArrayView utf8)
 QString Utf8StreamDecoder::Decode(QByteArrayView bytes)
 {
     TextSink sink;
-    if (mHeldSize == 0) {
+    if (mHeldSize == 0)
         Walk(bytes, sink);
-        return sink.out;
-    }
-    // The held bytes are the valid start of a character; decoded together with
-    // the new piece they give what one piece would have given.
-    QByteArray joined;
-    joined.reserve(mHeldSize + bytes.size());
-    joined.append(mHeld, mHeldSize);
-    joined.append(bytes);
-    mHeldSize = 0;
-    Walk(joined, sink);
+    else
+        Walk(TakeHeldWith(bytes), sink);
     return sink.out;
 }
 
@@ -107,15 +99,22 @@ QByteArray Utf8StreamDecoder::Repair(const QByteArray &bytes)
     if (mHeldSize == 0) {
         sink.source = &bytes;
         Walk(bytes, sink);
-        return sink.out;
+    } else {
+        Walk(TakeHeldWith(bytes), sink);
     }
+    return sink.out;
+}
+
+// The held bytes are the valid start of a character; decoded together with the
+// new piece they give what one piece would have given.
+QByteArray Utf8StreamDecoder::TakeHeldWith(QByteArrayView bytes)
+{
     QByteArray joined;
     joined.reserve(mHeldSize + bytes.size());
     joined.append(mHeld, mHeldSize);
     joined.append(bytes);
     mHeldSize = 0;
-    Walk(joined, sink);
-    return sink.out;
+    return joined;
 }
 
 template <typename Sink>

@@ -27,6 +27,7 @@ public:
     int HeldBytes() const { return mHeldSize; }
 
 private:
+    QByteArray TakeHeldWith(QByteArrayView bytes);
     template <typename Sink>
     void Walk(QByteArrayView bytes, Sink &sink);
 
