@@ -33,6 +33,7 @@
 #include <QTextDocument>
 
 #include <cstring>
+#include <malloc.h>
 #include <ctime>
 
 using namespace harness;
@@ -256,6 +257,11 @@ private:
             const long rss = StatusKb("VmRSS");
             std::printf("  resident memory %ld MB, %.0f B a line; peak %ld MB\n", rss / 1024,
                         double(rss - mRssBeforeKb) * 1024.0 / m, PeakRssMb());
+            const struct mallinfo2 heap = mallinfo2();
+            std::printf("  heap: arena %.1f MB (in use %.1f MB, free %.1f MB, top %.1f MB), mapped %.1f MB in %zu blocks\n",
+                        double(heap.arena) / 1048576, double(heap.uordblks) / 1048576,
+                        double(heap.fordblks) / 1048576, double(heap.keepcost) / 1048576,
+                        double(heap.hblkhd) / 1048576, heap.hblks);
             std::fflush(stdout);
             RunsAtSize(0);
         });

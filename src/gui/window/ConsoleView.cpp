@@ -131,6 +131,13 @@ void ConsoleView::InsertPiece(qsizetype chars)
     else if (bar->value() != mShownValue)
         mFollow = false;
 
+    // Scroll range from line counts until the next show: the exact range lays out the last
+    // page of lines after every insertion, and each block keeps its layout for good.
+    if (!centerOnScroll()) {
+        setCenterOnScroll(true);
+        mRangeDeferred = true;
+    }
+
     QElapsedTimer cost;
     cost.start();
     // Inside an edit block the cursor does not lay out the line it is in to find its position:
@@ -182,6 +189,10 @@ void ConsoleView::Inserted()
 void ConsoleView::Show()
 {
     mShowTimer.stop();
+    if (mRangeDeferred) {
+        mRangeDeferred = false;
+        setCenterOnScroll(false);
+    }
     if (mFollow) {
         QScrollBar *bar = verticalScrollBar();
         bar->setValue(bar->maximum());

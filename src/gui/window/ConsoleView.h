@@ -82,5 +82,7 @@ private:
     bool mFollow = true;
     int mShownValue = 0;
     bool mPaintedSinceShown = false;
+    // The scroll range is estimated until the next show.
+    bool mRangeDeferred = false;
     qint64 mInsertions = 0;
 };

@@ -270,10 +270,14 @@ void TestWindowConsole::carriedTextEndsInViewUnlessScrolledBack()
         // Repaints held back while the text came in are let through again.
         QTRY_VERIFY(console.updatesEnabled());
         QTRY_VERIFY(console.viewport()->updatesEnabled());
-        if (scrollBack)
+        if (scrollBack) {
             QCOMPARE(bar->value(), 5);
-        else
+        } else {
             QTRY_COMPARE(bar->value(), bar->maximum());
+            // A full page ending with the last line, not the last line alone at the top.
+            const int top = console.cursorForPosition(QPoint(5, 5)).blockNumber();
+            QVERIFY2(top < lines - 5, qPrintable(QString::number(top)));
+        }
     }
 }
 
