@@ -57,13 +57,6 @@ public:
     QtKeyState real;
 };
 
-class FakePorts final : public SerialPortEnumerator
-{
-public:
-    QList<SerialDeviceInfo> Devices() const override { return devices; }
-    QList<SerialDeviceInfo> devices;
-};
-
 class ChooseFile final : public FileChooser
 {
 public:
@@ -392,7 +385,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir program, user;
     StartUpKeys keys;
-    FakePorts ports;
+    WindowTestPorts ports;
     ChooseFile files;
     gFiles = &files;
     gUser = &user;

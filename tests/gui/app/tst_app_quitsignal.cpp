@@ -23,13 +23,6 @@
 
 namespace {
 
-class FakePorts final : public SerialPortEnumerator
-{
-public:
-    QList<SerialDeviceInfo> Devices() const override { return devices; }
-    QList<SerialDeviceInfo> devices;
-};
-
 class NoDialogs final : public DialogPresenter
 {
 public:
@@ -78,7 +71,7 @@ int main(int argc, char **argv)
     QTemporaryDir program, user;
     gUser = &user;
     FakeKeyState keys;
-    FakePorts ports;
+    WindowTestPorts ports;
     NoDialogs dialogs;
     gDialogs = &dialogs;
     SetDialogPresenter(&dialogs);

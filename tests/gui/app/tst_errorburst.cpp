@@ -23,13 +23,6 @@
 
 namespace {
 
-class FakePorts final : public SerialPortEnumerator
-{
-public:
-    QList<SerialDeviceInfo> Devices() const override { return devices; }
-    QList<SerialDeviceInfo> devices;
-};
-
 // Runs `whileOpen` in place of the user reading the box; events go on meanwhile.
 class ModalBoxes final : public DialogPresenter
 {
@@ -125,7 +118,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir program, user;
     FakeKeyState keys;
-    FakePorts ports;
+    WindowTestPorts ports;
     ModalBoxes boxes;
     SetDialogPresenter(&boxes);
     gBoxes = &boxes;
