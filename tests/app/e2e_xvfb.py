@@ -4,7 +4,8 @@
 Runs with a temporary HOME and a temporary program folder, keeps screenshots
 in the artefact folder, and checks the start-up gestures (Ctrl: log window,
 Shift: restore question), the preferences file written at shut-down, and that
-SIGTERM ends the program through its closing.
+SIGTERM ends the program through its closing, and that the preferences are
+saved when the X server dies under the program.
 """
 import argparse
 import glob
@@ -209,9 +210,11 @@ def prefs_value(path, key):
     return None
 
 
-def sigterm_saves_the_chosen_port(display, progdir, home, artefacts):
-    """Fourth start: a port is chosen in the chooser, then SIGTERM. The program must quit
-    through its closing, which saves the preferences with that port."""
+def choose_port(display, progdir, home, artefacts, shot):
+    """Starts the program with no preferences file and chooses a port in its chooser, in a
+    namespace where every serial device node is a pseudo-terminal. Gives the process, the
+    names the chosen port can have (None when no port can be chosen here) and the
+    pseudo-terminal's two ends to close afterwards."""
     old = find_prefs(home, progdir)
     if old:
         os.remove(old)
@@ -220,32 +223,57 @@ def sigterm_saves_the_chosen_port(display, progdir, home, artefacts):
     if refusal is None and not nodes:
         refusal = "no serial device nodes on this machine"
     if refusal:
-        print("SKIP choosing a port before SIGTERM (%s); SIGTERM alone must still save" % refusal)
+        print("SKIP choosing a port (%s); the preferences must still be saved" % refusal)
         proc = start(display, progdir, home)
         display.wait_windows(MAIN_TITLE, 1)
-        chosen = None
-    else:
-        master, slave = os.openpty()
-        terminal = os.ttyname(slave)
-        proc = start_in_namespace(display, progdir, home)
-        (wid,) = display.wait_windows(MAIN_TITLE, 1)[:1]
-        x, y, w, h = display.geometry(wid)
-        # The chooser sits at 887,20 (130 x 20) in the 500-pixel-high content area, which
-        # is the bottom of the window, under the menu bar and the toolbar.
-        before = visible_windows_of(display, proc.pid)
-        display.xdo("mousemove", "--sync", str(x + 887 + 65), str(y + (h - 500) + 30))
-        display.xdo("click", "1")  # the press lists the machine's ports afresh
-        deadline = time.time() + 20
-        while time.time() < deadline and not (visible_windows_of(display, proc.pid) - before):
-            time.sleep(0.1)
-        if not (visible_windows_of(display, proc.pid) - before):
-            fail("the port chooser's list did not open")
-        cover_ports(proc.pid, nodes, terminal)
-        display.xdo("key", "Down", "Return")  # the first port
-        time.sleep(1.0)
-        display.screenshot(os.path.join(artefacts, "e2e-port-chosen.png"), wid)
-        chosen = [os.path.basename(n) for n in nodes]
-    time.sleep(0.5)
+        return proc, None, ()
+    master, slave = os.openpty()
+    terminal = os.ttyname(slave)
+    proc = start_in_namespace(display, progdir, home)
+    (wid,) = display.wait_windows(MAIN_TITLE, 1)[:1]
+    x, y, w, h = display.geometry(wid)
+    # The chooser sits at 887,20 (130 x 20) in the 500-pixel-high content area, which
+    # is the bottom of the window, under the menu bar and the toolbar.
+    before = visible_windows_of(display, proc.pid)
+    display.xdo("mousemove", "--sync", str(x + 887 + 65), str(y + (h - 500) + 30))
+    display.xdo("click", "1")  # the press lists the machine's ports afresh
+    deadline = time.time() + 20
+    while time.time() < deadline and not (visible_windows_of(display, proc.pid) - before):
+        time.sleep(0.1)
+    if not (visible_windows_of(display, proc.pid) - before):
+        fail("the port chooser's list did not open")
+    cover_ports(proc.pid, nodes, terminal)
+    display.xdo("key", "Down", "Return")  # the first port
+    # The choice is stored before the port is opened, and opening it makes its lock file.
+    deadline = time.time() + 20
+    while time.time() < deadline and not lock_files(proc.pid):
+        time.sleep(0.1)
+    if not lock_files(proc.pid):
+        fail("the chosen port was not opened")
+    display.screenshot(os.path.join(artefacts, shot), wid)
+    return proc, [os.path.basename(n) for n in nodes], (master, slave)
+
+
+def lock_files(pid):
+    res = subprocess.run(["nsenter", "-t", str(pid), "-m", "--", "ls", "/run/lock"],
+                         capture_output=True, text=True)
+    return [n for n in res.stdout.split() if n.startswith("LCK..")]
+
+
+def check_saved_port(home, progdir, chosen, after):
+    prefs = find_prefs(home, progdir)
+    if not prefs:
+        fail("no preferences file after %s" % after)
+    port = prefs_value(prefs, "PortDeviceName")
+    print("after %s: PortDeviceName is %r" % (after, port))
+    if chosen is not None and port not in chosen:
+        fail("the port chosen before %s was not saved: %r, expected one of %s" % (after, port, chosen[:4]))
+
+
+def sigterm_saves_the_chosen_port(display, progdir, home, artefacts):
+    """Fourth start: a port is chosen in the chooser, then SIGTERM. The program must quit
+    through its closing, which saves the preferences with that port."""
+    proc, chosen, pty = choose_port(display, progdir, home, artefacts, "e2e-port-chosen.png")
     proc.send_signal(signal.SIGTERM)
     try:
         proc.wait(timeout=20)
@@ -255,16 +283,32 @@ def sigterm_saves_the_chosen_port(display, progdir, home, artefacts):
     output = proc.stdout.read()
     if proc.returncode != 0:
         fail("SIGTERM ended the program with status %d, not through its closing\n%s" % (proc.returncode, output))
-    prefs = find_prefs(home, progdir)
-    if not prefs:
-        fail("no preferences file after SIGTERM")
-    port = prefs_value(prefs, "PortDeviceName")
-    print("after SIGTERM: PortDeviceName is %r" % port)
-    if chosen is not None and port not in chosen:
-        fail("the port chosen before SIGTERM was not saved: %r, expected one of %s" % (port, chosen[:4]))
-    if chosen is not None:
-        os.close(master)
-        os.close(slave)
+    check_saved_port(home, progdir, chosen, "SIGTERM")
+    for fd in pty:
+        os.close(fd)
+
+
+def lost_display_saves_the_chosen_port(progdir, home, artefacts):
+    """Fifth start, on a display of its own: a port is chosen, then the X server dies under
+    the program. The toolkit ends the process without its closing; the preferences with
+    that port must be saved all the same."""
+    display = Display()
+    try:
+        proc, chosen, pty = choose_port(display, progdir, home, artefacts, "e2e-port-chosen-before-x-died.png")
+        display.proc.kill()
+        display.proc.wait(timeout=20)
+        try:
+            proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            fail("the program did not end when its X server died")
+    finally:
+        display.close()
+    output = proc.stdout.read()
+    print("the X server died; the program ended with status %d: %s" % (proc.returncode, output.strip()[-200:]))
+    check_saved_port(home, progdir, chosen, "the X server died")
+    for fd in pty:
+        os.close(fd)
 
 
 def quit_program(display, proc, wid):
@@ -371,6 +415,7 @@ def main():
         print("restore question answered with Escape: backup kept, new file written")
 
         sigterm_saves_the_chosen_port(display, progdir, home, args.artefacts)
+        lost_display_saves_the_chosen_port(progdir, home, args.artefacts)
     finally:
         display.close()
         shutil.rmtree(work, ignore_errors=True)

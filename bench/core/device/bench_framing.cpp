@@ -23,7 +23,7 @@ void Feed(benchmark::State &state, const QByteArray &stream, qsizetype readSize)
     for (auto _ : state) {
         Counter counter;
         LineFramer framer([&](const QString &line) { ++counter.lines; counter.characters += line.size(); },
-                          [&](QByteArrayView) {});
+                          [&](QByteArrayView) {}, [](std::exception_ptr) {});
         Utf8StreamDecoder decoder;
         for (qsizetype at = 0; at < stream.size(); at += readSize)
             framer.Receive(decoder.Decode(QByteArrayView(stream).sliced(at, qMin(readSize, stream.size() - at))));

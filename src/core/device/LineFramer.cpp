@@ -18,8 +18,8 @@ bool IsAscii(QByteArrayView bytes)
 
 } // namespace
 
-LineFramer::LineFramer(LineHandler consoleLine, DatasetHandler datasetText)
-    : mConsoleLine(std::move(consoleLine)), mDatasetText(std::move(datasetText))
+LineFramer::LineFramer(LineHandler consoleLine, DatasetHandler datasetText, ErrorReport reportError)
+    : mConsoleLine(std::move(consoleLine)), mDatasetText(std::move(datasetText)), mReportError(std::move(reportError))
 {
 }
 
@@ -73,7 +73,6 @@ void LineFramer::HandleLine(QByteArrayView line, QByteArray *whole)
 void LineFramer::Receive(const QByteArray &utf8)
 {
     const QByteArrayView text(utf8);
-    std::exception_ptr firstError;
     qsizetype start = 0;
     for (qsizetype feed = text.indexOf('\n'); feed >= 0; feed = text.indexOf('\n', start)) {
         const QByteArrayView piece = text.sliced(start, feed - start);
@@ -91,14 +90,24 @@ void LineFramer::Receive(const QByteArray &utf8)
                 HandleLine(line, &line);
             }
         } catch (...) {
-            if (!firstError)
-                firstError = std::current_exception();
+            mPendingErrors.push_back(std::current_exception());
         }
     }
     if (start == 0 && mBuffer.isEmpty())
         mBuffer = utf8; // shared, not copied
     else
         mBuffer.append(text.sliced(start));
-    if (firstError)
-        std::rethrow_exception(firstError);
+    ReportPending();
+}
+
+// A report may run an event loop (a modal box) in which the next reads come in:
+// their errors queue behind the ones of this read that still wait, and whichever
+// call gets there first reports them all, so the order holds.
+void LineFramer::ReportPending()
+{
+    while (!mPendingErrors.empty()) {
+        const std::exception_ptr error = std::move(mPendingErrors.front());
+        mPendingErrors.pop_front();
+        mReportError(error);
+    }
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <deque>
+#include <exception>
 #include <functional>
 
 // Splits the text a device sends into lines at line feeds (a carriage return
@@ -22,12 +24,14 @@ class LineFramer
 public:
     using LineHandler = std::function<void(const QString &)>;
     using DatasetHandler = std::function<void(QByteArray utf8Json)>;
+    // Takes what a line's handler threw; must not throw itself.
+    using ErrorReport = std::function<void(std::exception_ptr error)>;
 
-    LineFramer(LineHandler consoleLine, DatasetHandler datasetText);
+    LineFramer(LineHandler consoleLine, DatasetHandler datasetText, ErrorReport reportError);
 
     // Valid UTF-8 of whole characters, as SerialLink::ReadAllUtf8 gives it.
     // Every finished line is handled and the tail kept, whatever a handler
-    // throws; the first error is thrown again afterwards.
+    // throws; then each error goes to the report, in the order of the lines.
     void Receive(const QByteArray &utf8);
     // Text already decoded.
     void Receive(QStringView text) { Receive(text.toUtf8()); }
@@ -41,8 +45,11 @@ public:
 
 private:
     void HandleLine(QByteArrayView line, QByteArray *whole);
+    void ReportPending();
 
     LineHandler mConsoleLine;
     DatasetHandler mDatasetText;
+    ErrorReport mReportError;
     QByteArray mBuffer;
+    std::deque<std::exception_ptr> mPendingErrors;
 };

@@ -57,8 +57,8 @@ public:
     void Disconnect();
     // Copies the link's DTR and RTS states to the lamps.
     void UpdateLinkStatus();
-    // Reads and frames what the device sent. The first error a line raised
-    // comes out after all lines of the read are handled.
+    // Reads and frames what the device sent. What a line raised goes to the
+    // unhandled-exception report, each error on its own.
     void CommandMgr_DataReceived();
 
     void PBPageOptoSensor_Pressed();

@@ -26,10 +26,11 @@ private:
     const std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
 };
 
+// Never destroyed, as the trace state: an exit handler may still trace.
 MicrosecondClock &SteadyInstance()
 {
-    static SteadyClock clock;
-    return clock;
+    static SteadyClock *clock = new SteadyClock;
+    return *clock;
 }
 
 MicrosecondClock *gClock = nullptr;
@@ -64,10 +65,12 @@ QString ToolchainText()
 
 namespace Trace {
 
+// Never destroyed: a save made by an exit handler traces after the statics made
+// later than the handler's registration are gone.
 State &state()
 {
-    static State s;
-    return s;
+    static State *s = new State;
+    return *s;
 }
 
 LoggerWindowInterface *LoggerWindow()

@@ -17,6 +17,7 @@
 #include "app/QuitSignals.h"
 #include "app/ScreenArea.h"
 
+#include <QDebug>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
@@ -170,6 +171,21 @@ void App::Event_Closing()
         return;
     mClosed = true;
     SavePrefs();
+}
+
+void App::SaveOnExit()
+{
+    if (!gApp)
+        return;
+    try {
+        gApp->Event_Closing();
+    } catch (const VandrelError &e) {
+        qCritical().noquote() << "Preferences not saved:" << e.message();
+    } catch (const std::exception &e) {
+        qCritical().noquote() << "Preferences not saved:" << e.what();
+    } catch (...) {
+        qCritical() << "Preferences not saved";
+    }
 }
 
 bool App::_FileNewWindow_Action()

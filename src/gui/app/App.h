@@ -44,6 +44,11 @@ public:
     bool _FileNewWindow_Action();
     bool _HelpAbout_Action();
 
+    // The closing's save, for a process that ends without quitting (the X11 platform calls
+    // exit() when its display goes away). Does nothing once the closing has run or the
+    // application object is gone; meant for an exit handler, with no event loop left.
+    static void SaveOnExit();
+
     // The first main window made by the opening, if it still exists.
     MainWindow *FirstWindow() const;
 

@@ -5,6 +5,26 @@
 #include <QTest>
 
 namespace {
+// The message of a reported error.
+QString Message(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const VandrelError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("?");
+    }
+}
+
+// For framers whose handlers never throw.
+void NoError(std::exception_ptr error)
+{
+    QFAIL(qPrintable(QStringLiteral("unexpected error: ") + Message(error)));
+}
+
 struct Collected
 {
     QStringList console;
@@ -16,7 +36,8 @@ struct Framer
 {
     Collected got;
     LineFramer framer{[this](const QString &l) { got.console << l; got.order << QStringLiteral("c:") + l; },
-                      [this](QByteArrayView t) { got.datasets << QString::fromUtf8(t); got.order << QStringLiteral("d:") + QString::fromUtf8(t); }};
+                      [this](QByteArrayView t) { got.datasets << QString::fromUtf8(t); got.order << QStringLiteral("d:") + QString::fromUtf8(t); },
+                      NoError};
 };
 } // namespace
 
@@ -83,26 +104,30 @@ private slots:
     }
 
     // A bad dataset in the middle of a read loses nothing else: the lines after
-    // it are handled, the tail is kept, and the first error still comes out.
+    // it are handled, the tail is kept, and each error is reported.
     void aFailingLineLosesNothingElse()
     {
         QStringList console;
         QStringList datasets;
+        QStringList reports;
         LineFramer framer([&](const QString &l) { console << l; },
                           [&](QByteArrayView t) {
                               datasets << QString::fromUtf8(t);
                               if (t.startsWith("bad"))
                                   throw VandrelError(VandrelError::JSONError, QStringLiteral("not JSON: ") + QString::fromUtf8(t));
+                          },
+                          [&](std::exception_ptr e) {
+                              try {
+                                  std::rethrow_exception(e);
+                              } catch (const VandrelError &v) {
+                                  QCOMPARE(v.number(), qint64(VandrelError::JSONError));
+                              }
+                              reports << Message(e);
                           });
         framer.Receive(u"one\n");
         framer.Receive(u"tw");
-        try {
-            framer.Receive(u"o\n<VDM_JSON>bad1\nthree\n<VDM_JSON>bad2\n<VDM_JSON>{}\nfour\nfi");
-            QFAIL("the error must come out");
-        } catch (const VandrelError &e) {
-            QCOMPARE(e.number(), qint64(VandrelError::JSONError));
-            QCOMPARE(e.message(), QStringLiteral("not JSON: bad1"));
-        }
+        framer.Receive(u"o\n<VDM_JSON>bad1\nthree\n<VDM_JSON>bad2\n<VDM_JSON>{}\nfour\nfi");
+        QCOMPARE(reports, (QStringList{"not JSON: bad1", "not JSON: bad2"}));
         QCOMPARE(console, (QStringList{"one", "two", "three", "four"}));
         QCOMPARE(datasets, (QStringList{"bad1", "bad2", "{}"}));
         QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("fi"));
@@ -110,10 +135,63 @@ private slots:
         QCOMPARE(console.last(), QStringLiteral("five"));
 
         // Any exception type, also from the console side.
+        QStringList sinkReports;
         LineFramer failingConsole([](const QString &l) { if (l == u"x") throw std::runtime_error("sink"); },
-                                  [](QByteArrayView) {});
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, failingConsole.Receive(u"x\ny\nz"));
+                                  [](QByteArrayView) {}, [&](std::exception_ptr e) { sinkReports << Message(e); });
+        failingConsole.Receive(u"x\ny\nz");
+        QCOMPARE(sinkReports, QStringList{"sink"});
         QCOMPARE(failingConsole.ReceiveBuffer(), QStringLiteral("z"));
+    }
+
+    void everyFailureOfAReadIsReported_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("5") << 5;
+    }
+
+    // Each failing dataset line of one read is reported on its own, in order, and
+    // every console line around them is shown.
+    void everyFailureOfAReadIsReported()
+    {
+        QFETCH(int, failing);
+        QStringList order;
+        LineFramer framer([&](const QString &l) { order << QStringLiteral("c:") + l; },
+                          [&](QByteArrayView t) {
+                              throw VandrelError(VandrelError::JSONError, QStringLiteral("bad ") + QString::fromUtf8(t));
+                          },
+                          [&](std::exception_ptr e) { order << QStringLiteral("r:") + Message(e); });
+        QString read = QStringLiteral("first\n");
+        QStringList consoleLines{"c:first"};
+        QStringList reports;
+        for (int n = 1; n <= failing; ++n) {
+            read += QStringLiteral("<VDM_JSON>{%1\nline %1\n").arg(n);
+            consoleLines << QStringLiteral("c:line %1").arg(n);
+            reports << QStringLiteral("r:bad {%1").arg(n);
+        }
+        framer.Receive(read + QStringLiteral("tail"));
+        QCOMPARE(order, consoleLines + reports);
+        QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("tail"));
+    }
+
+    // A report may run an event loop in which the next read comes in (a modal box):
+    // the errors still waiting from the first read are reported before the new ones.
+    void reportsKeepTheirOrderWhenMoreComesDuringOne()
+    {
+        QStringList order;
+        std::function<void()> duringFirstReport;
+        LineFramer framer([&](const QString &l) { order << QStringLiteral("c:") + l; },
+                          [&](QByteArrayView t) { throw std::runtime_error(t.toByteArray().toStdString()); },
+                          [&](std::exception_ptr e) {
+                              order << QStringLiteral("r:") + Message(e);
+                              if (duringFirstReport)
+                                  std::exchange(duringFirstReport, nullptr)();
+                          });
+        duringFirstReport = [&] { framer.Receive(u"<VDM_JSON>{c\nthree\n<VDM_JSON>{d\n"); };
+        framer.Receive(u"<VDM_JSON>{a\none\n<VDM_JSON>{b\ntwo\n");
+        QCOMPARE(order, (QStringList{"c:one", "c:two", "r:{a", "c:three", "r:{b", "r:{c", "r:{d"}));
+        QVERIFY(framer.ReceiveBuffer().isEmpty());
     }
 
     void hugeLineInSmallReads()
@@ -121,7 +199,7 @@ private slots:
         const qsizetype size = 50 * 1000 * 1000;
         QString chunk(64, u'x');
         QStringList lines;
-        LineFramer framer([&](const QString &l) { lines << l; }, [](QByteArrayView) {});
+        LineFramer framer([&](const QString &l) { lines << l; }, [](QByteArrayView) {}, NoError);
         for (qsizetype sent = 0; sent < size; sent += chunk.size())
             framer.Receive(chunk);
         QCOMPARE(framer.ReceiveBuffer().size(), size);
@@ -134,7 +212,8 @@ private slots:
         // The same line as a single read, as a dataset line.
         QString dataset = QStringLiteral("<VDM_JSON>") + QString(size, u'7') + QChar(u'\n');
         QStringList texts;
-        LineFramer datasetFramer([](const QString &) {}, [&](QByteArrayView t) { texts << QString::fromUtf8(t); });
+        LineFramer datasetFramer([](const QString &) {}, [&](QByteArrayView t) { texts << QString::fromUtf8(t); },
+                                 NoError);
         datasetFramer.Receive(dataset);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts[0].size(), size);
@@ -149,7 +228,7 @@ private slots:
         LineFramer framer([](const QString &) {}, [&](QByteArray t) {
             kept << t;
             t.fill('#'); // the receiver may change its own copy
-        });
+        }, NoError);
         framer.Receive(QByteArray("<VDM_JSON>{\"a\":"));
         framer.Receive(QByteArray("1}\n<VDM_JSON>{\"b\""));
         framer.Receive(QByteArray(":2}\n<vdm_json x>{}\nnext"));
@@ -165,7 +244,7 @@ private slots:
         int count = 0;
         bool inOrder = true;
         LineFramer framer([&](const QString &l) { inOrder = inOrder && l == QString::number(count++); },
-                          [](QByteArrayView) {});
+                          [](QByteArrayView) {}, NoError);
         framer.Receive(burst);
         QCOMPARE(count, 100000);
         QVERIFY(inOrder);

@@ -39,7 +39,8 @@ private:
     static QStringList LinesFromReads(FakeDevice &device, SerialLink &link, const QList<QByteArray> &pieces)
     {
         QStringList lines;
-        LineFramer framer([&](const QString &line) { lines << line; }, [&](QByteArrayView json) { lines << QString::fromUtf8(json); });
+        LineFramer framer([&](const QString &line) { lines << line; }, [&](QByteArrayView json) { lines << QString::fromUtf8(json); },
+                          [&](std::exception_ptr) { lines << QStringLiteral("(error)"); });
         QSignalSpy received(&link, &SerialLink::DataReceived);
         for (const QByteArray &piece : pieces) {
             const int before = received.size();

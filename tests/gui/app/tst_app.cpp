@@ -168,6 +168,9 @@ private Q_SLOTS:
         QFile::remove(file);
         AppInstance()->Event_Closing();
         QVERIFY(!QFile::exists(file));
+        // Nor does the exit handler's save after a closing.
+        App::SaveOnExit();
+        QVERIFY(!QFile::exists(file));
     }
 };
 

@@ -64,20 +64,39 @@ private Q_SLOTS:
         QCOMPARE(w->MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
     }
 
+    void aBurstOfErrorsOpensOneBox_data()
+    {
+        QTest::addColumn<int>("burst");
+        QTest::addColumn<bool>("oneWrite");
+        QTest::newRow("a line every 20 ms") << 30 << false;
+        // Many lines to a read: each bad one is an error of its own.
+        QTest::newRow("all in one write") << 1000 << true;
+    }
+
     // While the box of the first error is open, every bad dataset of a burst is traced
     // and counted instead of opening a box of its own, and the console goes on.
     void aBurstOfErrorsOpensOneBox()
     {
+        QFETCH(int, burst);
+        QFETCH(bool, oneWrite);
         TraceCapture trace;
-        const int burst = 30;
+        gBoxes->boxes.clear();
+        gBoxes->mostOpen = 0;
         int sent = 0;
         QTimer device;
         device.setInterval(20);
         connect(&device, &QTimer::timeout, this, [&] {
-            if (sent < burst)
+            if (oneWrite && sent == 0) {
+                QByteArray all;
+                for (int n = 0; n < burst; ++n)
+                    all += "<VDM_JSON>not json\n";
+                gDevice->Send(all);
+                sent = burst - 1;
+            } else if (sent < burst) {
                 gDevice->Send("<VDM_JSON>not json\n");
-            else if (sent == burst)
+            } else if (sent == burst) {
                 gDevice->Send("still here\n");
+            }
             ++sent;
         });
         bool consoleWentOn = false;
@@ -95,14 +114,13 @@ private Q_SLOTS:
         const QString shown = gBoxes->boxes.first();
         QVERIFY2(shown.startsWith(QStringLiteral("Internal Error: ")) && shown.contains(QStringLiteral("Capture dataset")),
                  qPrintable(shown));
-        // Lines that came close together share a read, and a read raises one error.
         const QStringList traced = trace.window.names();
-        const qsizetype unshown = traced.size() - 1;
-        QVERIFY2(unshown >= 1 && unshown < burst, qPrintable(traced.join(u'\n')));
+        const qsizetype unshown = burst - 1;
         QStringList expected;
         for (qsizetype n = 1; n <= unshown; ++n)
             expected << QStringLiteral("Unshown error %1: ").arg(n) + shown;
         expected << QStringLiteral("Errors not shown while an error was shown: %1").arg(unshown);
+        QCOMPARE(traced.size(), expected.size());
         QCOMPARE(traced, expected);
 
         // The box is closed: the next error has a box of its own.
