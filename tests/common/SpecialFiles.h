@@ -52,10 +52,12 @@ inline bool MakeFifo(const QString &path) { return ::mkfifo(Native(path).constDa
 // nothing the test does can touch the system's. Empty on success, else why not.
 inline QString MakeCharDevice(const QString &path, unsigned major, unsigned minor)
 {
-    if (::mknod(Native(path).constData(), S_IFCHR | 0600, makedev(major, minor)) != 0)
-        return QStringLiteral("cannot make a device node (%1); that needs root")
-            .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    return QString();
+    if (::mknod(Native(path).constData(), S_IFCHR | 0600, makedev(major, minor)) == 0)
+        return QString();
+    const int error = errno;
+    return QStringLiteral("cannot make a device node (%1)%2")
+        .arg(QString::fromLocal8Bit(std::strerror(error)),
+             error == EPERM ? QStringLiteral("; that needs root") : QString());
 }
 
 // The read end of a named pipe, opened at once so that a writer finds a reader,
