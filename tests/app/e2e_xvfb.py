@@ -267,6 +267,37 @@ def sigterm_saves_the_chosen_port(display, progdir, home, artefacts):
         os.close(slave)
 
 
+def named_pipe_as_preferences(display, progdir, home):
+    """Fifth start: a named pipe in the preferences file's place. The window must come
+    (nothing waits for a writer), SIGTERM must end the program through its closing, and
+    the pipe must still be a pipe."""
+    old = find_prefs(home, progdir)
+    if old:
+        os.remove(old)
+    path = os.path.join(home, ".config", PREFS_NAME)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.mkfifo(path)
+    proc = start(display, progdir, home)
+    try:
+        display.wait_windows(MAIN_TITLE, 1)
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end on SIGTERM with a named pipe as its preferences file")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    output = proc.stdout.read()
+    if proc.returncode != 0:
+        fail("SIGTERM ended the program with status %d\n%s" % (proc.returncode, output))
+    if not stat.S_ISFIFO(os.lstat(path).st_mode):
+        fail("the named pipe in the preferences file's place was replaced")
+    os.remove(path)
+    print("named pipe as the preferences file: window shown, SIGTERM ended the program, pipe kept")
+
+
 def quit_program(display, proc, wid):
     display.xdo("windowfocus", "--sync", wid)
     display.xdo("key", "ctrl+q")
@@ -371,6 +402,7 @@ def main():
         print("restore question answered with Escape: backup kept, new file written")
 
         sigterm_saves_the_chosen_port(display, progdir, home, args.artefacts)
+        named_pipe_as_preferences(display, progdir, home)
     finally:
         display.close()
         shutil.rmtree(work, ignore_errors=True)
