@@ -289,7 +289,7 @@ def sigterm_saves_the_chosen_port(display, progdir, home, artefacts):
 
 
 def lost_display_saves_the_chosen_port(progdir, home, artefacts):
-    """Fifth start, on a display of its own: a port is chosen, then the X server dies under
+    """Sixth start, on a display of its own: a port is chosen, then the X server dies under
     the program. The toolkit ends the process without its closing; the preferences with
     that port must be saved all the same."""
     display = Display()
@@ -309,6 +309,37 @@ def lost_display_saves_the_chosen_port(progdir, home, artefacts):
     check_saved_port(home, progdir, chosen, "the X server died")
     for fd in pty:
         os.close(fd)
+
+
+def named_pipe_as_preferences(display, progdir, home):
+    """Fifth start: a named pipe in the preferences file's place. The window must come
+    (nothing waits for a writer), SIGTERM must end the program through its closing, and
+    the pipe must still be a pipe."""
+    old = find_prefs(home, progdir)
+    if old:
+        os.remove(old)
+    path = os.path.join(home, ".config", PREFS_NAME)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    os.mkfifo(path)
+    proc = start(display, progdir, home)
+    try:
+        display.wait_windows(MAIN_TITLE, 1)
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end on SIGTERM with a named pipe as its preferences file")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    output = proc.stdout.read()
+    if proc.returncode != 0:
+        fail("SIGTERM ended the program with status %d\n%s" % (proc.returncode, output))
+    if not stat.S_ISFIFO(os.lstat(path).st_mode):
+        fail("the named pipe in the preferences file's place was replaced")
+    os.remove(path)
+    print("named pipe as the preferences file: window shown, SIGTERM ended the program, pipe kept")
 
 
 def quit_program(display, proc, wid):
@@ -415,6 +446,7 @@ def main():
         print("restore question answered with Escape: backup kept, new file written")
 
         sigterm_saves_the_chosen_port(display, progdir, home, args.artefacts)
+        named_pipe_as_preferences(display, progdir, home)
         lost_display_saves_the_chosen_port(progdir, home, args.artefacts)
     finally:
         display.close()

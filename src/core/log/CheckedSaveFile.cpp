@@ -1,5 +1,19 @@
 #include "log/CheckedSaveFile.h"
 
+#include "log/FileKind.h"
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace CheckedSaveFile {
 
 bool Open(QSaveFile &file)
@@ -25,6 +39,186 @@ bool Commit(QSaveFile &file)
     if (!file.flush())
         return false;
     return file.commit();
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+QString ErrnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Keeps SIGPIPE from this thread while it writes to a stream: a reader that
+// went away then shows as EPIPE. The process's own handling of the signal is
+// not touched, and a SIGPIPE that was pending before is left pending.
+class SigPipeHeld
+{
+public:
+    SigPipeHeld()
+    {
+        sigemptyset(&mPipe);
+        sigaddset(&mPipe, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        mWasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &mPipe, &mOld);
+    }
+    ~SigPipeHeld()
+    {
+        if (mRaised && !mWasPending) {
+            // The write raised one for this thread; take it before unblocking.
+            const timespec now = {0, 0};
+            while (sigtimedwait(&mPipe, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &mOld, nullptr);
+    }
+    void Raised() { mRaised = true; }
+
+private:
+    sigset_t mPipe;
+    sigset_t mOld;
+    bool mWasPending = false;
+    bool mRaised = false;
+};
+
+} // namespace
+
+Output::Output(const QString &path) : mPath(path), mFile(path)
+{
+}
+
+Output::~Output()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+bool Output::Fail(const QString &reason)
+{
+    mError = reason;
+    return false;
+}
+
+bool Output::Open()
+{
+    const FileKind::Kind kind = FileKind::At(mPath);
+    if (kind == FileKind::Kind::Other || kind == FileKind::Kind::Unknown) {
+        // No O_CREAT: this only ever opens what is there. Non-blocking, so that
+        // a pipe without a reader fails at once instead of waiting for one.
+        const QByteArray native = QFile::encodeName(mPath);
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            const int error = errno;
+            struct stat s;
+            if (error == ENXIO && ::stat(native.constData(), &s) == 0 && S_ISFIFO(s.st_mode))
+                return Fail(QStringLiteral("no program is reading from the named pipe"));
+            return Fail(ErrnoText(error));
+        }
+        struct stat s;
+        if (::fstat(fd, &s) == 0 && !S_ISREG(s.st_mode) && !S_ISDIR(s.st_mode)) {
+            mFd = fd;
+            return true;
+        }
+        // A file took the pipe's place meanwhile: it gets the file's treatment.
+        ::close(fd);
+    }
+    if (!CheckedSaveFile::Open(mFile))
+        return Fail(mFile.errorString());
+    return true;
+}
+
+bool Output::WriteAll(const char *data, qint64 size)
+{
+    if (mFd < 0) {
+        if (!CheckedSaveFile::WriteAll(mFile, data, size))
+            return Fail(mFile.errorString());
+        return true;
+    }
+
+    SigPipeHeld held;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(mFd, data + done, size_t(size - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        const int error = n < 0 ? errno : EIO;
+        if (error == EINTR)
+            continue;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            // The reader is behind: wait until it takes something, for a while.
+            pollfd p{mFd, POLLOUT, 0};
+            const int r = ::poll(&p, 1, kStallSeconds * 1000);
+            if (r == 0)
+                return Fail(QStringLiteral("the reader took no data for %1 seconds").arg(kStallSeconds));
+            if (r < 0 && errno != EINTR)
+                return Fail(ErrnoText(errno));
+            continue; // writable, or an error the next write reports
+        }
+        if (error == EPIPE)
+            held.Raised();
+        return Fail(ErrnoText(error));
+    }
+    return true;
+}
+
+bool Output::Commit()
+{
+    if (mFd < 0) {
+        if (!CheckedSaveFile::Commit(mFile))
+            return Fail(mFile.errorString());
+        return true;
+    }
+    const int fd = mFd;
+    mFd = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        return Fail(ErrnoText(errno));
+    return true;
+}
+
+#else
+
+Output::Output(const QString &path) : mPath(path), mFile(path)
+{
+}
+
+Output::~Output() = default;
+
+bool Output::Fail(const QString &reason)
+{
+    mError = reason;
+    return false;
+}
+
+bool Output::Open()
+{
+    return CheckedSaveFile::Open(mFile) || Fail(mFile.errorString());
+}
+
+bool Output::WriteAll(const char *data, qint64 size)
+{
+    return CheckedSaveFile::WriteAll(mFile, data, size) || Fail(mFile.errorString());
+}
+
+bool Output::Commit()
+{
+    return CheckedSaveFile::Commit(mFile) || Fail(mFile.errorString());
+}
+
+#endif
+
+QString Output::errorString() const
+{
+    return mError;
+}
+
+bool Output::ReplaceRefused() const
+{
+    return mFd < 0 && mFile.error() == QFileDevice::RenameError;
 }
 
 } // namespace CheckedSaveFile

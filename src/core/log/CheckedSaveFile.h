@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSaveFile>
+#include <QString>
 
 // Checks for writing through QSaveFile. On Qt 6.4, commit() renames the new file
 // over the old one even when flushing its buffered tail failed (a full disk), so
@@ -29,5 +30,46 @@ inline bool WriteAll(QSaveFile &file, const QByteArray &bytes)
 // failed; file.error() is QFileDevice::RenameError when the complete new file
 // could not take the old one's place.
 bool Commit(QSaveFile &file);
+
+// A whole file written to a path a user chose. A regular file (followed through
+// symlinks, which stay) or a path with nothing there yet gets the checked
+// QSaveFile replace above. Anything else there, a named pipe or a device or a
+// symlink to one, is written into directly as a stream, the way any program
+// writes to it: renaming over it would put a plain file in its place.
+//
+// A stream has no old content to keep, so a failure there leaves what was
+// already written. A named pipe that nobody reads cannot be opened, and one
+// whose reader stops taking data for kStallSeconds fails the write: the
+// calling thread never waits on a pipe for ever. A reader that goes away is a
+// write failure ("Broken pipe"), not a SIGPIPE that ends the program.
+class Output
+{
+public:
+    static constexpr int kStallSeconds = 10;
+
+    explicit Output(const QString &path);
+    ~Output();
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
+
+    bool Open();
+    bool WriteAll(const char *data, qint64 size);
+    // Completes the file; for a stream, closes it.
+    bool Commit();
+
+    // After a failure: why.
+    QString errorString() const;
+    // Commit failed only because the complete new file could not take the
+    // old one's place (the old one is as it was).
+    bool ReplaceRefused() const;
+
+private:
+    bool Fail(const QString &reason);
+
+    QString mPath;
+    QSaveFile mFile;
+    int mFd = -1;
+    QString mError;
+};
 
 } // namespace CheckedSaveFile

@@ -1,6 +1,7 @@
 #include "prefs/PrefManager.h"
 
 #include "log/CheckedSaveFile.h"
+#include "log/FileKind.h"
 #include "log/LineEnding.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
@@ -248,6 +249,15 @@ void PrefManagerClass::SaveFile()
         return;
     }
 
+    // A named pipe or a device in the file's place is the user's, not ours to
+    // replace with a file.
+    if (FileKind::At(*mPrefsFile) == FileKind::Kind::Other) {
+        ShowWarning(QStringLiteral("PrefManager: ") + *mPrefsFile
+                    + QStringLiteral(" is not a regular file; preferences not saved"));
+        LogMsg(QStringLiteral("<PrefManager:SaveFile End"), TraceMask);
+        return;
+    }
+
     if (mFileUnread) {
         ShowWarning(QStringLiteral("PrefManager: not replacing a PrefsFile that could not be read"));
         LogMsg(QStringLiteral("<PrefManager:SaveFile End"), TraceMask);
@@ -367,8 +377,10 @@ void PrefManagerClass::ReadFile()
 
     QFile file(path);
     mFileUnread = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        // A folder or a file we may not read: go on with what the store holds.
+    // Only a regular file: a named pipe would wait for a writer before the
+    // window ever shows, and a device such as /dev/zero never ends.
+    if (FileKind::OpenRegularForReading(file) != FileKind::ReadOpen::Opened) {
+        // A folder, a pipe or a device, or a file we may not read: go on with what the store holds.
         ShowWarning(QStringLiteral("PrefManager.Read: Text Input Streamis NIL"));
         LogMsg(QStringLiteral("<PrefMgr.ReadFile End"), TraceMask);
         return;

@@ -57,9 +57,12 @@ public:
     QDateTime GetDate(const QString &key);  // invalid (Nil) by default
     std::shared_ptr<PrefObject> GetObj(const QString &key);
 
-    // Writes every stored value, replacing the file in one step.
+    // Writes every stored value, replacing the file in one step. A named pipe
+    // or a device in the file's place (or a file that could not be read) is
+    // left alone, with a warning that says so.
     void SaveFile();
-    // Reads the file through Set; values the file lacks stay as they are.
+    // Reads the file through Set; values the file lacks stay as they are. Only
+    // a regular file is read: anything else gets the unreadable-file warning.
     void ReadFile();
     // Moves the file aside to its name + ".bak" in the same folder.
     void DeletePrefsFile();

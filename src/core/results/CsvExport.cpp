@@ -4,8 +4,7 @@
 #include "log/LineEnding.h"
 #include "log/NumberFormat.h"
 #include "log/VandrelError.h"
-
-#include <QSaveFile>
+#include "log/Warnings.h"
 
 #include <charconv>
 #include <cstring>
@@ -64,9 +63,14 @@ void AppendSampleLine(QByteArray &out, const ResultSpeedTableClass &table, qsize
 
 WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table)
 {
-    QSaveFile file(path);
-    if (!CheckedSaveFile::Open(file))
+    // The box the user gets says only that it failed; the trace keeps why.
+    const auto cannotCreate = [&](const CheckedSaveFile::Output &file) {
+        ShowWarning(QStringLiteral("CSV export: cannot write %1: %2").arg(path, file.errorString()));
         return WriteResult::CannotCreate;
+    };
+    CheckedSaveFile::Output file(path);
+    if (!file.Open())
+        return cannotCreate(file);
 
     // Lines are counted by OpticalPins; refuse before the first line rather
     // than stop half way.
@@ -90,7 +94,7 @@ WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table
                             QStringLiteral("CSV export: writing %1 failed: %2").arg(path, file.errorString()));
     };
     const auto flush = [&] {
-        if (!CheckedSaveFile::WriteAll(file, start, p - start))
+        if (!file.WriteAll(start, p - start))
             throw writeFailed();
         p = start;
     };
@@ -105,10 +109,10 @@ WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table
     }
     flush();
 
-    if (!CheckedSaveFile::Commit(file)) {
+    if (!file.Commit()) {
         // The complete file could not take the old one's place.
-        if (file.error() == QFileDevice::RenameError)
-            return WriteResult::CannotCreate;
+        if (file.ReplaceRefused())
+            return cannotCreate(file);
         throw writeFailed();
     }
     return WriteResult::Written;

@@ -20,13 +20,16 @@ void AppendSampleLine(QByteArray &out, const ResultSpeedTableClass &table, qsize
 
 enum class WriteResult {
     Written,
-    CannotCreate, // the file could not be created or replaced; nothing changed
+    CannotCreate, // the file could not be created, opened or replaced; nothing changed
 };
 
-// Writes the whole file through QSaveFile, so the old file stays untouched
-// until the new one is complete. Throws VandrelError OutOfBounds when a written
-// series is shorter than OpticalPins and IOError when writing fails; in both
-// cases the file on disk is left as it was.
+// Writes the whole file through CheckedSaveFile::Output: a regular file stays
+// untouched until the new one is complete; a named pipe or a device (or a
+// symlink to one) is written into as a stream and stays what it is. Throws
+// VandrelError OutOfBounds when a written series is shorter than OpticalPins
+// and IOError when writing fails; in both cases a file on disk is left as it
+// was (a stream keeps what it already took). CannotCreate is traced with its
+// reason, e.g. a named pipe that nobody reads.
 WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table);
 
 } // namespace CsvExport

@@ -1,6 +1,7 @@
 #include "PrefsTestSupport.h"
 #include "common/FullDisk.h"
 #include "common/PrefsPointPref.h"
+#include "common/SpecialFiles.h"
 
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
         QFile::remove(configFile());
         QFile::remove(configFile() + QStringLiteral(".bak"));
         QFile::remove(mProgram.filePath(FileName));
+        QFile::remove(mConfig.filePath(QStringLiteral("elsewhere")));
         QDir(configFile()).removeRecursively();
         QDir(configFile() + QStringLiteral(".bak")).removeRecursively();
     }
@@ -700,6 +702,86 @@ private Q_SLOTS:
                                               QStringLiteral("PrefManager: not replacing a PrefsFile that could not be read"),
                                               QStringLiteral("Unable to delete old PrefsFile")}));
         QCOMPARE(ReadAllBytes(configFile() + QStringLiteral("/inside")), QByteArray("kept"));
+    }
+
+    // A named pipe or a device in the file's place is no file to read or to
+    // replace: the read must neither wait for a writer nor read for ever, and
+    // the shut-down save leaves the thing alone.
+    void fileThatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("target"); // what lies behind the path
+        QTest::addColumn<bool>("viaLink");
+        QTest::addColumn<bool>("save"); // never saved through a link to the system's own device
+        QTest::newRow("named pipe") << QStringLiteral("pipe") << false << true;
+        QTest::newRow("symlink to a named pipe") << QStringLiteral("pipe") << true << true;
+        QTest::newRow("symlink to a zero device of our own") << QStringLiteral("zero") << true << true;
+        QTest::newRow("symlink to /dev/zero") << QStringLiteral("/dev/zero") << true << false;
+    }
+    void fileThatIsNotARegularFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, viaLink);
+        QFETCH(bool, save);
+        QString targetPath = viaLink ? mConfig.filePath(QStringLiteral("elsewhere")) : configFile();
+        if (target == QLatin1String("pipe")) {
+            QVERIFY(SpecialFiles::MakeFifo(targetPath));
+        } else if (target == QLatin1String("zero")) {
+            const QString refused = SpecialFiles::MakeCharDevice(targetPath, 1, 5);
+            if (!refused.isEmpty())
+                QSKIP(qPrintable(refused));
+        } else {
+            targetPath = target;
+        }
+        if (viaLink)
+            QVERIFY(QFile::link(targetPath, configFile()));
+        const QString targetType = SpecialFiles::TypeOf(targetPath, false);
+        QCOMPARE(SpecialFiles::TypeOf(configFile()), target == QLatin1String("pipe") ? QStringLiteral("named pipe")
+                                                                                     : QStringLiteral("character device"));
+
+        auto store = newStore();
+        QCOMPARE(store->PrefsFile(), configFile());
+        store->RegisterItem(QStringLiteral("Name"), PrefValueKind::Text);
+        store->Set(QStringLiteral("Name"), PrefValue(QStringLiteral("default")));
+
+        // First in a child process: one that waits or reads for ever fails here
+        // instead of holding up the whole run.
+        QString why;
+        const bool ended = SpecialFiles::EndsInChild([&] {
+            store->ReadFile();
+            if (save)
+                store->SaveFile();
+        }, 10000, &why);
+        QVERIFY2(ended, qPrintable(QStringLiteral("reading (and saving) ") + why));
+
+        RecordingLogWindow log;
+        store->ReadFile();
+        QCOMPARE(store->GetString(QStringLiteral("Name")), QStringLiteral("default"));
+        QStringList warnings{QStringLiteral("PrefManager.Read: Text Input Streamis NIL")};
+        if (save) {
+            store->SaveFile();
+            warnings << QStringLiteral("PrefManager: ") + configFile()
+                            + QStringLiteral(" is not a regular file; preferences not saved");
+        }
+        QCOMPARE(log.warnings(), warnings);
+        if (save) {
+            // Also when nothing was read first.
+            log.clear();
+            newStore()->SaveFile();
+            QCOMPARE(log.warnings(), warnings.mid(1));
+        }
+        QCOMPARE(SpecialFiles::TypeOf(configFile(), false), viaLink ? QStringLiteral("symlink") : targetType);
+        QCOMPARE(SpecialFiles::TypeOf(targetPath, false), targetType);
+        QStringList names{FileName};
+        if (viaLink && targetPath.startsWith(mConfig.path()))
+            names.prepend(QStringLiteral("elsewhere"));
+        QCOMPARE(QDir(mConfig.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 names);
+    }
+
+    void cleanupTestCase()
+    {
+        // Nothing above may have reached the system's own devices.
+        QCOMPARE(SpecialFiles::TypeOf(QStringLiteral("/dev/zero"), false), QStringLiteral("character device"));
     }
 
     void fileWithoutReadPermission()

@@ -1,6 +1,7 @@
 #include "PrefsTestSupport.h"
 
 #include "common/FakeKeyState.h"
+#include "common/SpecialFiles.h"
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
@@ -192,6 +193,40 @@ private Q_SLOTS:
                                   QStringLiteral("PrefMgr.ReadFile End"),
                                   QStringLiteral("ReadPrefs finished"),
                                   QStringLiteral("PrefManager:SaveFile Start"),
+                                  QStringLiteral("PrefManager:SaveFile End"),
+                              }));
+    }
+
+    // A named pipe as the preferences file: the start goes on with the
+    // defaults, and the shut-down says why it saved nothing.
+    void namedPipeAsThePreferencesFile()
+    {
+        QVERIFY(SpecialFiles::MakeFifo(prefsPath()));
+        RecordingLogWindow log;
+        createStore();
+        CheckRestoreDefaultPrefs();
+        QString why;
+        QVERIFY2(SpecialFiles::EndsInChild([] {
+                     ReadPrefs();
+                     SavePrefs();
+                 }, 10000, &why),
+                 qPrintable(QStringLiteral("the start and shut-down ") + why));
+
+        ReadPrefs();
+        QCOMPARE(PrefMgr->GetString(Port), QString());
+        QCOMPARE(PrefMgr->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
+        SavePrefs();
+        QCOMPARE(SpecialFiles::TypeOf(prefsPath(), false), QStringLiteral("named pipe"));
+        QCOMPARE(log.lines(), (QStringList{
+                                  QStringLiteral("CheckFoldersExist finished"),
+                                  QStringLiteral("CheckRestoreDefaultPrefs finished"),
+                                  QStringLiteral("PrefManager:ReadFile Begin"),
+                                  QStringLiteral("|** Warning ** PrefManager.Read: Text Input Streamis NIL"),
+                                  QStringLiteral("PrefMgr.ReadFile End"),
+                                  QStringLiteral("ReadPrefs finished"),
+                                  QStringLiteral("PrefManager:SaveFile Start"),
+                                  QStringLiteral("|** Warning ** PrefManager: ") + prefsPath()
+                                      + QStringLiteral(" is not a regular file; preferences not saved"),
                                   QStringLiteral("PrefManager:SaveFile End"),
                               }));
     }

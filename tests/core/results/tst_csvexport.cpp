@@ -5,9 +5,12 @@
 
 #include "CaptureSamples.h"
 #include "common/FullDisk.h"
+#include "common/SpecialFiles.h"
+#include "common/TraceTesting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +51,33 @@ ResultSpeedTableClass TableOfLength(int n)
 }
 
 const QByteArray kHeader = CsvExport::HeaderLine;
+
+// The trace rows written while it is attached.
+class TraceRows final : public LoggerWindowInterface
+{
+public:
+    TraceRows()
+    {
+        Trace::ResetForTest();
+        Trace::state().LoggerWindow = this;
+        Trace::state().LogToWindow = true;
+    }
+    ~TraceRows() override
+    {
+        Trace::state().LogToWindow = false;
+        Trace::state().LoggerWindow = nullptr;
+    }
+    QList<LoggerMsgRec> &MsgQueue() override { return rows; }
+    QString text() const
+    {
+        QStringList lines;
+        for (const LoggerMsgRec &row : rows)
+            lines << row.EventName;
+        return lines.join('\n');
+    }
+
+    QList<LoggerMsgRec> rows;
+};
 
 // The smallest table whose file is longer than `bytes`.
 int SamplesForMoreThan(qint64 bytes)
@@ -184,6 +214,134 @@ private Q_SLOTS:
         }
         QCOMPARE(ReadAll(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"short.csv"});
+    }
+
+    // What the user picks may be a pipe or a device, or a link to one: the text
+    // goes into it as into any stream, and the path stays what it was.
+    void writesIntoWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("viaLink");
+        QTest::newRow("named pipe") << QString("named pipe") << false;
+        QTest::newRow("symlink to a named pipe") << QString("named pipe") << true;
+        QTest::newRow("null device") << QString("character device") << false;
+        QTest::newRow("symlink to a null device") << QString("character device") << true;
+        QTest::newRow("symlink to a regular file") << QString("regular file") << true;
+    }
+
+    void writesIntoWhatIsNotARegularFile()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, viaLink);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("target");
+        const bool pipe = type == "named pipe";
+        if (pipe) {
+            QVERIFY(SpecialFiles::MakeFifo(target));
+        } else if (type == "character device") {
+            // A node of our own: a mistake here must never reach the system's /dev/null.
+            const QString refused = SpecialFiles::MakeCharDevice(target, 1, 3);
+            if (!refused.isEmpty())
+                QSKIP(qPrintable(refused));
+        } else {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old text") == 8);
+        }
+        const QString path = viaLink ? dir.filePath("data.csv") : target;
+        if (viaLink)
+            QVERIFY(QFile::link(target, path));
+
+        // Larger than a pipe's buffer, so the reader has to take part before the rest fits.
+        const ResultSpeedTableClass table = TableOfLength(20000);
+        QTemporaryDir reference;
+        QCOMPARE(CsvExport::WriteCSVFile(reference.filePath("r.csv"), table), CsvExport::WriteResult::Written);
+        const QByteArray expected = ReadAll(reference.filePath("r.csv"));
+        QVERIFY(expected.size() > 256 * 1024);
+
+        std::unique_ptr<SpecialFiles::FifoReader> reader;
+        if (pipe) {
+            reader = std::make_unique<SpecialFiles::FifoReader>(target);
+            QVERIFY(reader->isOpen());
+        }
+        const CsvExport::WriteResult result = CsvExport::WriteCSVFile(path, table);
+        const QByteArray received = reader ? reader->finish() : QByteArray();
+
+        QCOMPARE(SpecialFiles::TypeOf(target, false), type);
+        if (viaLink) {
+            QCOMPARE(SpecialFiles::TypeOf(path, false), QString("symlink"));
+            QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+        }
+        QCOMPARE(result, CsvExport::WriteResult::Written);
+        if (pipe) {
+            QVERIFY(reader->sawEnd());
+            QCOMPARE(received.size(), expected.size());
+            QVERIFY(received == expected);
+        } else if (type == "regular file") {
+            QCOMPARE(ReadAll(target).size(), expected.size());
+            QVERIFY(ReadAll(target) == expected);
+        }
+        QStringList names{"target"};
+        if (viaLink)
+            names.prepend("data.csv");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 names);
+    }
+
+    // A pipe that nobody reads, or whose reader stops, must neither hang the
+    // window nor end the program: the save fails with the reason.
+    void pipeFailures_data()
+    {
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<qint64>("readerTakes");
+        QTest::addColumn<bool>("opens"); // false: the file cannot be created, with the reason traced
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("nobody reads") << false << qint64(-1) << false << QString("no program is reading");
+        QTest::newRow("reader goes away") << true << qint64(1000) << true << QString("Broken pipe");
+        QTest::newRow("reader takes nothing") << true << qint64(0) << true << QString("took no data");
+    }
+
+    void pipeFailures()
+    {
+        QFETCH(bool, reader);
+        QFETCH(qint64, readerTakes);
+        QFETCH(bool, opens);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pipe.csv");
+        QVERIFY(SpecialFiles::MakeFifo(path));
+        std::unique_ptr<SpecialFiles::FifoReader> far;
+        if (reader) {
+            far = std::make_unique<SpecialFiles::FifoReader>(path, readerTakes);
+            QVERIFY(far->isOpen());
+        }
+
+        TraceRows trace;
+        bool created = false;
+        QString message;
+        try {
+            created = CsvExport::WriteCSVFile(path, TableOfLength(20000)) == CsvExport::WriteResult::Written;
+        } catch (const VandrelError &e) {
+            QCOMPARE(e.number(), qint64(VandrelError::IOError));
+            message = e.message();
+        }
+        if (far)
+            far->finish();
+        QCOMPARE(SpecialFiles::TypeOf(path, false), QString("named pipe"));
+        QVERIFY(!created);
+        if (opens) {
+            QVERIFY2(message.contains(path) && message.contains(reason), qPrintable("the error: " + message));
+        } else {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QVERIFY2(trace.text().contains(path) && trace.text().contains(reason), qPrintable("the trace: " + trace.text()));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"pipe.csv"});
+    }
+
+    void cleanupTestCase()
+    {
+        // Nothing above may have reached the system's own devices.
+        QCOMPARE(SpecialFiles::TypeOf("/dev/null", false), QString("character device"));
     }
 
     void cannotCreate_data()
