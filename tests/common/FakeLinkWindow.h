@@ -26,7 +26,7 @@ public:
 class FakeDatasetReceiver final : public DatasetReceiver
 {
 public:
-    void HandleJSONUtf8(QByteArray utf8) override
+    void HandleJSONText(QByteArray utf8) override
     {
         const QString jsonText = QString::fromUtf8(utf8);
         texts << jsonText;

@@ -1,3 +1,4 @@
+#include "results/CaptureResultsController.h"
 #include "common/FakeKeyState.h"
 #include "common/WindowTestSupport.h"
 #include "device/LinkController.h"
@@ -265,11 +266,11 @@ void TestWindowLink::captureFromTheDeviceShowsResults()
 {
     Connected c;
     MainWindow &w = *c.window;
-    QVERIFY(!w.ResultSpeedTable());
+    QVERIFY(!w.Results().ResultSpeedTable());
     c.device.Send(FakeDevice::SampleCaptureLine());
-    QTRY_VERIFY(w.ResultSpeedTable());
+    QTRY_VERIFY(w.Results().ResultSpeedTable());
     QCOMPARE(w.PanelPages()->currentIndex(), 1);
-    QCOMPARE(w.ResultSpeedTable()->IntervalAccelerations, (QVector<double>{0, 0, 10000, 5000}));
+    QCOMPARE(w.Results().ResultSpeedTable()->IntervalAccelerations, (QVector<double>{0, 0, 10000, 5000}));
 }
 
 void TestWindowLink::twoWindowsKeepTheirOwnLines()
