@@ -187,7 +187,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(chooser->currentIndex(), 1);
         QTRY_COMPARE(w->MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
-        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
+        QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
 
         // Connect on an open link opens it again.
         QTest::mouseClick(w->PBConnect(), Qt::LeftButton);
@@ -360,7 +360,7 @@ private Q_SLOTS:
                  QStringLiteral("application/x-www-form-urlencoded; charset=UTF-8"));
         QCOMPARE(FormSinkServer::Field(r, "recipient"), QStringLiteral("console-reports@example.invalid"));
         QCOMPARE(FormSinkServer::Field(r, "subject"), QStringLiteral("Log File"));
-        QCOMPARE(FormSinkServer::Field(r, "email"), PrefMgr->GetString(QStringLiteral("UserEmailAddress")));
+        QCOMPARE(FormSinkServer::Field(r, "email"), PrefMgr()->GetString(QStringLiteral("UserEmailAddress")));
         QVERIFY(FormSinkServer::Field(r, "email").contains(QLatin1Char('@')));
         QCOMPARE(FormSinkServer::Field(r, "env_report"), QStringLiteral("REMOTE_HOST,HTTP_USER_AGENT"));
         QCOMPARE(FormSinkServer::Field(r, "Exception Report"),

@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <limits>
 
-std::shared_ptr<PrefManagerClass> PrefMgr;
-
 namespace {
 
 constexpr quint64 TraceMask = 0xFFFF;

@@ -3,7 +3,7 @@
 #include "device/ComboBoxPopupMenu.h"
 #include "device/LinkController.h"
 #include "log/HandlerGuard.h"
-#include "log/QtDialogPresenter.h"
+#include "log/VandrelError.h"
 #include "results/CaptureResultsController.h"
 #include "window/AnchorLayout.h"
 #include "window/ConsoleView.h"
@@ -12,8 +12,6 @@
 #include "window/MainWindowLayout.h"
 #include "menu/MenuHandlers.h"
 #include "window/PagePanel.h"
-#include "window/QtFileChooser.h"
-#include "log/QtKeyState.h"
 #include "results/ResultsPage.h"
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
@@ -79,20 +77,9 @@ void SetTextColour(QWidget *w, QPalette::ColorRole role, QColor colour)
 MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QMainWindow(parent), mServices(services)
 {
-    if (!mServices.files) {
-        mOwnFileChooser = std::make_unique<QtFileChooser>(this);
-        mServices.files = mOwnFileChooser.get();
-    }
-    if (!mServices.ports)
-        mServices.ports = &SystemSerialPorts();
-    if (!mServices.keys) {
-        mOwnKeys = std::make_unique<QtKeyState>();
-        mServices.keys = mOwnKeys.get();
-    }
-    if (!mServices.dialogs) {
-        mOwnDialogs = std::make_unique<QtDialogPresenter>();
-        mServices.dialogs = mOwnDialogs.get();
-    }
+    // The application hands every window its services; a window makes none of its own.
+    if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs)
+        throw VandrelError(VandrelError::NilObject, QStringLiteral("MainWindow: a service is missing"));
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
     setCentralWidget(mContent);

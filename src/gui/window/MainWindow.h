@@ -34,13 +34,14 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 
-// What a window uses of the world outside it; tests put fakes here.
+// What a window uses of the world outside it: the application's (App::NewMainWindow), or a
+// test's fakes. All but the store are required; they must outlive the window.
 struct MainWindowServices
 {
-    FileChooser *files = nullptr;           // null: the platform's save dialog
-    SerialPortEnumerator *ports = nullptr;  // null: the machine's serial ports
-    KeyStateSource *keys = nullptr;         // null: the real key state
-    DialogPresenter *dialogs = nullptr;     // null: the platform's message dialogs
+    FileChooser *files = nullptr;
+    SerialPortEnumerator *ports = nullptr;
+    KeyStateSource *keys = nullptr;
+    DialogPresenter *dialogs = nullptr;
     std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
 };
 
@@ -51,7 +52,8 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(const MainWindowServices &services = {}, QWidget *parent = nullptr);
+    // Throws VandrelError (NilObject) when a required service is missing.
+    explicit MainWindow(const MainWindowServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Controls, in creation order.
@@ -181,9 +183,6 @@ private:
     template <typename Sender, typename Signal, typename Handler>
     void Bind(Sender *sender, Signal signal, Handler handler);
 
-    std::unique_ptr<FileChooser> mOwnFileChooser;
-    std::unique_ptr<KeyStateSource> mOwnKeys;
-    std::unique_ptr<DialogPresenter> mOwnDialogs;
     MainWindowServices mServices;
     std::unique_ptr<CaptureResultsController> mResults;
 

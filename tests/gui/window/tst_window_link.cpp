@@ -22,7 +22,7 @@ namespace {
 
 void SetSavedPort(const QString &name)
 {
-    PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(name));
+    PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(name));
 }
 
 // The user picks a row of the chooser.
@@ -88,7 +88,7 @@ void TestWindowLink::chooserListsPortsAndConnects()
     QCOMPARE(chooser->itemText(0), QStringLiteral("Select Device Port"));
     QCOMPARE(chooser->itemText(1), QStringLiteral("FakePort"));
     QCOMPARE(w.MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
-    QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
+    QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
     QVERIFY(w.DeviceLink().Link().IsOpen());
 
     w.PBDisconnect()->click();
