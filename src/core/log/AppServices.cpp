@@ -16,14 +16,16 @@ AppServices *gRunning = nullptr;
 
 } // namespace
 
-RunningAppServices::RunningAppServices(AppServices &services) : mPrevious(gRunning)
+RunningAppServices::RunningAppServices(AppServices &services) : mServices(&services), mPrevious(gRunning)
 {
     gRunning = &services;
 }
 
 RunningAppServices::~RunningAppServices()
 {
-    gRunning = mPrevious;
+    // One that goes out of turn leaves the later one running.
+    if (gRunning == mServices)
+        gRunning = mPrevious;
 }
 
 AppServices *TheAppServices()

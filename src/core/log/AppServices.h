@@ -31,6 +31,7 @@ public:
     RunningAppServices &operator=(const RunningAppServices &) = delete;
 
 private:
+    AppServices *mServices;
     AppServices *mPrevious;
 };
 

@@ -9,8 +9,9 @@
 class ResultSpeedTableClass;
 struct SerialDeviceInfo;
 
-// Everything the core logic reaches a main window through. The window (or a
-// test's fake) implements these; the logic gets them through its constructor.
+// Everything the core logic reaches a main window through. The window's own
+// widgets implement these (the console, the page panel, the results page), or
+// a test's fakes; the logic gets them through its constructor.
 
 // Where the core's user-visible text goes: the main window's console.
 class ConsoleSink
