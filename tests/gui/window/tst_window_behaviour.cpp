@@ -104,6 +104,7 @@ private slots:
     void checkBoxesRedrawFromTheLatestCapture();
     void resultsPageRedrawsFromItsOwnCapture();
     void listAndChartPlacedWhenTheListOpens();
+    void windowWithoutItsServicesIsRefused();
     void badCaptureChangesNothing();
     void saveToCsv();
     void saveDialogAsked();
@@ -293,6 +294,27 @@ void TestWindowBehaviour::listAndChartPlacedWhenTheListOpens()
     const QRect chart = w.Anchoring()->Bounds(w.SpeedsGraph());
     QCOMPARE(chart.left(), 272);
     QCOMPARE(chart.width(), 615);
+}
+
+// A window makes no services of its own: what the application does not hand it is missing.
+void TestWindowBehaviour::windowWithoutItsServicesIsRefused()
+{
+    const MainWindowServices all = WindowTestServices();
+    for (int missing = 0; missing < 4; ++missing) {
+        MainWindowServices services = all;
+        switch (missing) {
+        case 0: services.files = nullptr; break;
+        case 1: services.ports = nullptr; break;
+        case 2: services.keys = nullptr; break;
+        default: services.dialogs = nullptr; break;
+        }
+        try {
+            MainWindow w(services);
+            QFAIL("built");
+        } catch (const VandrelError &e) {
+            QCOMPARE(e.number(), qint64(VandrelError::NilObject));
+        }
+    }
 }
 
 // A dataset that cannot be decoded reaches the caller as an error and the window keeps its
