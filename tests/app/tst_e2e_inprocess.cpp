@@ -4,6 +4,7 @@
 // dialog, the folders and the start-up log key come from the test; Shift and Alt are the
 // real modifier state that the clicks carry.
 
+#include "results/CaptureResultsController.h"
 #include "app/App.h"
 
 #include "fakedevice/FakeDevice.h"
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(chooser->currentIndex(), 1);
         QTRY_COMPARE(w->MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
-        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
+        QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
 
         // Connect on an open link opens it again.
         QTest::mouseClick(w->PBConnect(), Qt::LeftButton);
@@ -207,12 +208,12 @@ private Q_SLOTS:
 
     void captureShowsOnTheResultsPage()
     {
-        QVERIFY(!w->ResultSpeedTable());
+        QVERIFY(!w->Results().ResultSpeedTable());
         gDevice->Send("<VDM_JSON>{\"DatasetType\":\"ResultSpeedTable\",\"CaptureTime\":[0,1000,3000,4000],"
                       "\"OpticalPin\":[1,2,1,2],\"TimeDelta\":[0,1000,2000,1000],\"IntervalSpeed\":[0,5,7,7.5],"
                       "\"IntervalSpeedDelta\":[0,5,2,0.5],\"OverallSpeed\":[0,5,6,6.5]}\n");
         QTRY_COMPARE(w->PanelPages()->currentIndex(), 1);
-        QVERIFY(w->ResultSpeedTable());
+        QVERIFY(w->Results().ResultSpeedTable());
         QVERIFY(!w->MessageArea()->Text().contains(QStringLiteral("VDM_JSON")));
 
         const QTableView *list = w->SpeedsListbox();
@@ -359,7 +360,7 @@ private Q_SLOTS:
                  QStringLiteral("application/x-www-form-urlencoded; charset=UTF-8"));
         QCOMPARE(FormSinkServer::Field(r, "recipient"), QStringLiteral("console-reports@example.invalid"));
         QCOMPARE(FormSinkServer::Field(r, "subject"), QStringLiteral("Log File"));
-        QCOMPARE(FormSinkServer::Field(r, "email"), PrefMgr->GetString(QStringLiteral("UserEmailAddress")));
+        QCOMPARE(FormSinkServer::Field(r, "email"), PrefMgr()->GetString(QStringLiteral("UserEmailAddress")));
         QVERIFY(FormSinkServer::Field(r, "email").contains(QLatin1Char('@')));
         QCOMPARE(FormSinkServer::Field(r, "env_report"), QStringLiteral("REMOTE_HOST,HTTP_USER_AGENT"));
         QCOMPARE(FormSinkServer::Field(r, "Exception Report"),

@@ -45,9 +45,9 @@ FormDictionary ReportForm(const QString &text, const QString &subject, const QSt
 QString ReportEmailAddress()
 {
     try {
-        if (!PrefMgr)
+        if (!PrefMgr())
             throw VandrelError(VandrelError::NilObject, QStringLiteral("PrefMgr does not exist"));
-        return PrefMgr->GetString(QStringLiteral("UserEmailAddress"));
+        return PrefMgr()->GetString(QStringLiteral("UserEmailAddress"));
     } catch (...) {
         ShowWarning(QStringLiteral("PostExceptionReport Can't get email address"));
         return QString();

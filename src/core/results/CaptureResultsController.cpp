@@ -5,7 +5,6 @@
 #include "view/WindowInterfaces.h"
 #include "results/CaptureDecoder.h"
 #include "results/CsvExport.h"
-#include "results/ResultsContent.h"
 #include "view/WindowInterfaces.h"
 
 #include <QStandardPaths>
@@ -45,39 +44,18 @@ CaptureResultsController::CaptureResultsController(ResultsView &view, PageSelect
 {
 }
 
-void CaptureResultsController::HandleJSONText(const QString &jsonText)
+void CaptureResultsController::HandleJSONText(QByteArray jsonText)
 {
-    Show(Decode([&] { return DecodeCaptureDataset(jsonText); }));
-}
-
-void CaptureResultsController::HandleJSONUtf8(QByteArray jsonText)
-{
-    Show(Decode([&] { return DecodeCaptureDataset(std::move(jsonText)); }));
-}
-
-void CaptureResultsController::Show(CaptureDecodeResult decoded)
-{
+    CaptureDecodeResult decoded = Decode([&] { return DecodeCaptureDataset(std::move(jsonText)); });
     // Everything that can fail has happened, before the window changes.
     if (!decoded.isCapture()) {
         mConsole.StatusMessage(QStringLiteral("Received unknown Json dataset"));
         return;
     }
-    LoadSpeedsGraph(decoded.table);
-    LoadSpeedsListbox(decoded.table);
+    mView.LoadSpeedsGraph(decoded.table);
+    mView.LoadSpeedsListbox(decoded.table);
     mTable = std::move(decoded.table);
     mPages.SelectPage(PageSelector::CaptureResultsPage);
-}
-
-void CaptureResultsController::LoadSpeedsGraph(const ResultSpeedTablePtr &table)
-{
-    if (!table)
-        return;
-    mView.ShowChart(SpeedsChartContent(*table, mView.SeriesChecked()));
-}
-
-void CaptureResultsController::LoadSpeedsListbox(const ResultSpeedTablePtr &table)
-{
-    mListModel.SetTable(table);
 }
 
 void CaptureResultsController::SaveCSVfile(const ResultSpeedTablePtr &table)
@@ -92,12 +70,4 @@ void CaptureResultsController::SaveCSVfile(const ResultSpeedTablePtr &table)
         return;
     if (CsvExport::WriteCSVFile(path, *table) == CsvExport::WriteResult::CannotCreate)
         mDialogs.ShowMessageBox(QStringLiteral("Unable to Overwrite or Create a new CSV file"));
-}
-
-void CaptureResultsController::AdjustGraphNListbox()
-{
-    const ListChartPlacement placement =
-        PlaceListAndChart(mView.SpeedsListboxLeft(), mView.ConnectButtonLeft(), SpeedsListModel::ColumnCount);
-    mView.SetSpeedsListboxWidth(placement.listWidth);
-    mView.SetSpeedsGraphPlacement(placement.chartLeft, placement.chartWidth);
 }

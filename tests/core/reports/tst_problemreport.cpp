@@ -1,3 +1,4 @@
+#include "log/AppServices.h"
 #include "reports/ProblemReport.h"
 
 #include "BuildInfo.h"
@@ -73,14 +74,17 @@ class TestProblemReport : public QObject
 private:
     QTemporaryDir mPrefsDir;
     ReportEndpoint mSaved;
+    // The running application's services, as the application would hold them.
+    AppServices mServices;
+    RunningAppServices mRunning{mServices};
 
     void UsePrefs(const QString &email)
     {
-        PrefMgr = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), mPrefsDir.path(),
-                                                     mPrefsDir.path());
+        mServices.prefs = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), mPrefsDir.path(),
+                                                             mPrefsDir.path());
         InitPrefs();
         if (!email.isNull())
-            PrefMgr->Set("UserEmailAddress", PrefValue::fromString(email));
+            PrefMgr()->Set("UserEmailAddress", PrefValue::fromString(email));
     }
 
 private Q_SLOTS:
@@ -92,7 +96,7 @@ private Q_SLOTS:
     void cleanup()
     {
         ReportSettings() = mSaved;
-        PrefMgr.reset();
+        mServices.prefs.reset();
     }
 
     void buildConfigurationNamesTheEndpoint()
@@ -218,13 +222,13 @@ private Q_SLOTS:
         QVERIFY(server.Start());
         ReportSettings().Url = server.Url();
         if (setup == "no store") {
-            PrefMgr.reset();
+            mServices.prefs.reset();
         } else if (setup == "throws") {
             auto prototype = std::make_shared<BrokenPickle>();
-            PrefMgr->RegisterClass(prototype);
-            PrefMgr->RegisterItem("UserEmailAddress", PrefValue::fromObject(prototype));
-            PrefMgr->Set("UserEmailAddress", PrefValue::fromObject(std::make_shared<BrokenPickle>()));
-            QVERIFY_THROWS_EXCEPTION(VandrelError, PrefMgr->GetString("UserEmailAddress"));
+            PrefMgr()->RegisterClass(prototype);
+            PrefMgr()->RegisterItem("UserEmailAddress", PrefValue::fromObject(prototype));
+            PrefMgr()->Set("UserEmailAddress", PrefValue::fromObject(std::make_shared<BrokenPickle>()));
+            QVERIFY_THROWS_EXCEPTION(VandrelError, PrefMgr()->GetString("UserEmailAddress"));
         }
         TraceCapture trace;
         FakeProgressDialogs dialogs;
