@@ -8,7 +8,9 @@
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
+#include "reports/Clock.h"
 #include "reports/Logger.h"
+#include "reports/ProblemReport.h"
 #include "app/AppLogic.h"
 #include "menu/MainMenuBar.h"
 #include "window/MainWindow.h"
@@ -69,6 +71,9 @@ App::App(int &argc, char **argv, AppPlatform platform)
         mOwnScreen = std::make_unique<QtScreenArea>();
         mPlatform.screen = mOwnScreen.get();
     }
+    mClock = std::make_unique<SystemClock>();
+    mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
+                                                  *mClock);
     if (!Dialogs())
         SetDialogPresenter(&gDialogs);
     if (mPlatform.programFolder.isEmpty())
@@ -153,7 +158,7 @@ void App::Event_Opening()
     setQuitOnLastWindowClosed(true);
     InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
     if (mPlatform.keys->IsKeyDown(2))
-        ShowLogWindow();
+        ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
     ReadPrefs();
     MainWindow *window = NewMainWindow();

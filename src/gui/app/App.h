@@ -7,8 +7,11 @@
 #include <functional>
 #include <memory>
 
+class Clock;
 class KeyStateSource;
+class ProblemReporter;
 class ScreenAreaSource;
+struct ReportEndpoint;
 class MainWindow;
 struct MainWindowServices;
 
@@ -17,6 +20,7 @@ struct AppPlatform
 {
     KeyStateSource *keys = nullptr;        // null: the real key state
     ScreenAreaSource *screen = nullptr;    // null: the real first display
+    const ReportEndpoint *report = nullptr; // null: where this build sends problem reports
     // Makes each new main window from the services the application hands it (key state,
     // dialogs, preferences store); null: a plain MainWindow.
     std::function<MainWindow *(const MainWindowServices &)> makeMainWindow;
@@ -53,6 +57,8 @@ private:
     AppPlatform mPlatform;
     std::unique_ptr<KeyStateSource> mOwnKeys;
     std::unique_ptr<ScreenAreaSource> mOwnScreen;
+    std::unique_ptr<Clock> mClock;
+    std::unique_ptr<ProblemReporter> mReporter;
     QPointer<MainWindow> mFirstWindow;
     bool mClosed = false;
     // An unhandled-error box is open; the errors that came meanwhile.
