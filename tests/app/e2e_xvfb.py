@@ -16,6 +16,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 MAIN_TITLE = "Vandrel Remote Control"
@@ -242,10 +243,16 @@ def sigterm_saves_the_chosen_port(display, progdir, home, artefacts):
             fail("the port chooser's list did not open")
         cover_ports(proc.pid, nodes, terminal)
         display.xdo("key", "Down", "Return")  # the first port
-        time.sleep(1.0)
+        # The program saves the choice and then opens the port, which it sets raw: the
+        # terminal's settings, read from our end, say when that has happened.
+        deadline = time.time() + 20
+        while time.time() < deadline and termios.tcgetattr(master)[3] & termios.ICANON:
+            time.sleep(0.1)
+        if termios.tcgetattr(master)[3] & termios.ICANON:
+            fail("the program did not open the chosen port")
         display.screenshot(os.path.join(artefacts, "e2e-port-chosen.png"), wid)
         chosen = [os.path.basename(n) for n in nodes]
-    time.sleep(0.5)
+    # The quit signals are watched from the application's construction on, before any window shows.
     proc.send_signal(signal.SIGTERM)
     try:
         proc.wait(timeout=20)
