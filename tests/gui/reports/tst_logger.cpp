@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -331,11 +332,22 @@ private Q_SLOTS:
         ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         bool closedDuringPost = false;
-        QTimer::singleShot(200, logger, [&] {
-            logger->close();
-            ProcessDeletes();
-            closedDuringPost = !logger.isNull();
+        // The user closes the window once the whole request is out and its answer is awaited.
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<SendProgressDialog *>(w);
+                if (!dialog || dialog->SendProgress()->value() != 90)
+                    continue;
+                watch.stop();
+                logger->close();
+                ProcessDeletes();
+                closedDuringPost = !logger.isNull();
+                return;
+            }
         });
+        watch.start();
         QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
         QVERIFY(closedDuringPost);
         QVERIFY(!Trace::state().LogToWindow);
