@@ -5,7 +5,6 @@
 #include <QList>
 #include <QObject>
 #include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -27,12 +26,6 @@ public:
     }
 
     ms Now() const { return mState->now; }
-    // Alarms started and not yet rung or stopped.
-    int ArmedAlarms() const
-    {
-        return int(std::count_if(mState->alarms.begin(), mState->alarms.end(),
-                                 [](const ManualAlarm *a) { return a->due.has_value(); }));
-    }
     // How many times an alarm has rung.
     int Rings() const { return mState->rings; }
 
