@@ -274,6 +274,7 @@ def sigterm_saves_the_chosen_port(display, progdir, home, artefacts):
     """Fourth start: a port is chosen in the chooser, then SIGTERM. The program must quit
     through its closing, which saves the preferences with that port."""
     proc, chosen, pty = choose_port(display, progdir, home, artefacts, "e2e-port-chosen.png")
+    # The quit signals are watched from the application's construction on, before any window shows.
     proc.send_signal(signal.SIGTERM)
     try:
         proc.wait(timeout=20)

@@ -19,6 +19,7 @@
 #include "reports/PostFormSocket.h"
 #include "reports/ProblemReport.h"
 #include "view/WindowInterfaces.h"
+#include "device/LinkController.h"
 #include "device/SerialPorts.h"
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
@@ -117,6 +118,7 @@ FakeDevice *gDevice = nullptr;
 ChooseFile *gFiles = nullptr;
 QTemporaryDir *gUser = nullptr;
 BoxAnswerer *gBoxes = nullptr;
+FormSinkServer *gSink = nullptr;
 
 QStringList ListRow(const QTableView *list, int row)
 {
@@ -150,13 +152,29 @@ class TestEndToEnd : public QObject
 
     MainWindow *w = nullptr;
 
-    // The command lines the device has received since the last call, exactly as sent.
+    // The command lines the device has received since the last call, exactly as sent,
+    // once at least the expected bytes have come.
     QByteArray TakeDeviceBytes(qsizetype expected)
     {
         if (!QTest::qWaitFor([&] { return gDevice->Received().size() >= expected; }, 5000))
             return gDevice->TakeReceived();
-        QTest::qWait(20); // anything beyond the expected bytes shows up too
-        return gDevice->TakeReceived();
+        return TakeAllSentSoFar(); // anything beyond the expected bytes shows up too
+    }
+
+    // Everything the window has sent the device until now. A marker written through the
+    // window's own port comes after all of it; a closed port sends nothing more.
+    QByteArray TakeAllSentSoFar()
+    {
+        static const QByteArray marker = "<end of the test step>";
+        SerialLink &link = w->DeviceLink().Link();
+        if (!link.IsOpen())
+            return gDevice->TakeReceived();
+        link.WriteText(QString::fromLatin1(marker));
+        if (!QTest::qWaitFor([&] { return gDevice->Received().contains(marker); }, 5000))
+            return gDevice->TakeReceived() + "<the marker never came>";
+        QByteArray bytes = gDevice->TakeReceived();
+        bytes.remove(bytes.indexOf(marker), marker.size());
+        return bytes;
     }
 
 private Q_SLOTS:
@@ -305,8 +323,7 @@ private Q_SLOTS:
         gBoxes->Expect(question, QStringLiteral("Cancel"));
         QTest::mouseClick(w->PBRestart(), Qt::LeftButton, Qt::ShiftModifier);
         QCOMPARE(gBoxes->answered, QStringList{question});
-        QTest::qWait(100); // room for a line that should not come
-        QCOMPARE(gDevice->TakeReceived(), QByteArray());
+        QCOMPARE(TakeAllSentSoFar(), QByteArray()); // no line came
 
         gBoxes->Expect(question, QStringLiteral("Delete All"));
         QTest::mouseClick(w->PBRestart(), Qt::LeftButton, Qt::ShiftModifier);
@@ -344,14 +361,11 @@ private Q_SLOTS:
         auto *logger = dynamic_cast<Logger *>(Trace::state().LoggerWindow);
         QVERIFY(logger);
         QTRY_VERIFY(logger->DumpListbox().join(QLatin1Char('\n')).contains(QStringLiteral("Finished App.Open")));
-        FormSinkServer server;
-        QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
-        ReportSettings().Recipient = QStringLiteral("console-reports@example.invalid");
+        QVERIFY(gSink);
         const QStringList listed = logger->DumpListbox();
         QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
 
-        const QList<QJsonObject> requests = server.WaitForRequests(1);
+        const QList<QJsonObject> requests = gSink->WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         const QJsonObject &r = requests[0];
         QCOMPARE(r.value("path").toString(), QStringLiteral("/formmail"));
@@ -391,7 +405,17 @@ int main(int argc, char **argv)
     gFiles = &files;
     gUser = &user;
 
+    // The application posts its reports here, as it is given its endpoint when it starts.
+    FormSinkServer sink({"--lifetime", "3600"});
+    ReportEndpoint report = DefaultReportSettings();
+    if (sink.Start()) {
+        gSink = &sink;
+        report.Url = sink.Url();
+    }
+    report.Recipient = QStringLiteral("console-reports@example.invalid");
+
     AppPlatform platform;
+    platform.report = &report;
     platform.keys = &keys;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();

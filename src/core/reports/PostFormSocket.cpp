@@ -38,7 +38,7 @@ public:
 } // namespace
 
 // A report's answer is not looked at, so none of it is kept.
-PostFormSocket::PostFormSocket()
+PostFormSocket::PostFormSocket(Clock &clock) : HTTPFormClient(clock)
 {
     KeepReplyBody = false;
 }

@@ -31,7 +31,7 @@ class PostFormSocket : public HTTPFormClient
 {
     Q_OBJECT
 public:
-    PostFormSocket();
+    explicit PostFormSocket(Clock &clock);
     ~PostFormSocket() override;
 
     bool SendProgressDialogEnabled() const { return mSendProgressDialogEnabled; }

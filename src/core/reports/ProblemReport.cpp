@@ -18,12 +18,6 @@ ReportEndpoint DefaultReportSettings()
     return endpoint;
 }
 
-ReportEndpoint &ReportSettings()
-{
-    static ReportEndpoint settings = DefaultReportSettings();
-    return settings;
-}
-
 QString ReportBody(const QString &text)
 {
     const QString lf = QStringLiteral("\n");
@@ -31,10 +25,10 @@ QString ReportBody(const QString &text)
     return lf + header + lf + lf + text + lf;
 }
 
-FormDictionary ReportForm(const QString &text, const QString &subject, const QString &email)
+FormDictionary ReportForm(const QString &recipient, const QString &text, const QString &subject, const QString &email)
 {
     FormDictionary form;
-    form.Set(QStringLiteral("recipient"), ReportSettings().Recipient);
+    form.Set(QStringLiteral("recipient"), recipient);
     form.Set(QStringLiteral("subject"), subject);
     form.Set(QStringLiteral("email"), email);
     form.Set(QStringLiteral("env_report"), QStringLiteral("REMOTE_HOST,HTTP_USER_AGENT"));
@@ -54,23 +48,27 @@ QString ReportEmailAddress()
     }
 }
 
-void PostStringArrayReport(const QStringList &lines, const QString &subject)
+ProblemReporter::ProblemReporter(ReportEndpoint endpoint, Clock &clock)
+    : mEndpoint(std::move(endpoint)), mClock(clock)
+{
+}
+
+void ProblemReporter::PostStringArrayReport(const QStringList &lines, const QString &subject)
 {
     PostExceptionReport(lines.join(QLatin1Char('\n')), subject);
 }
 
-void PostExceptionReport(const QString &text, const QString &subject)
+void ProblemReporter::PostExceptionReport(const QString &text, const QString &subject)
 {
     const QString email = ReportEmailAddress();
-    auto socket = std::make_unique<PostFormSocket>();
-    socket->SetFormData(ReportForm(text, subject, email));
+    auto socket = std::make_unique<PostFormSocket>(mClock);
+    socket->SetFormData(ReportForm(mEndpoint.Recipient, text, subject, email));
     socket->SetRequestHeader(QStringLiteral("user-agent"), VersionString());
     socket->SetRequestHeader(QStringLiteral("Content-type"), QString::fromLatin1(ReportContentType));
     socket->Yield = true;
     socket->SetSendProgressDialogEnabled(true);
     LogMsg(QStringLiteral(">About to post form"), 0xFFFF);
-    const ReportEndpoint endpoint = ReportSettings();
-    socket->Post(endpoint.Url, endpoint.TimeoutSeconds);
+    socket->Post(mEndpoint.Url, mEndpoint.TimeoutSeconds);
     LogMsg(QStringLiteral("<Finished posting form"), 0xFFFF);
     socket->SetSendProgressDialogEnabled(false);
 }

@@ -6,7 +6,9 @@
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
+#include "reports/Clock.h"
 #include "reports/Logger.h"
+#include "reports/ProblemReport.h"
 #include "app/AppLogic.h"
 #include "menu/MainMenuBar.h"
 #include "device/SerialPorts.h"
@@ -78,6 +80,9 @@ App::App(int &argc, char **argv, AppPlatform platform)
     mServices.keys = mPlatform.keys;
     mServices.dialogs = mPlatform.dialogs;
     mRunning = std::make_unique<RunningAppServices>(mServices);
+    mClock = std::make_unique<SystemClock>();
+    mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
+                                                  *mClock);
     if (mPlatform.programFolder.isEmpty())
         mPlatform.programFolder = applicationDirPath();
     if (mPlatform.userPrefsFolder.isEmpty())
@@ -157,7 +162,7 @@ void App::Event_Opening()
     setQuitOnLastWindowClosed(true);
     InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
     if (mPlatform.keys->IsKeyDown(2))
-        ShowLogWindow();
+        ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
     ReadPrefs();
     MainWindow *window = NewMainWindow();

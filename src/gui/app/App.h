@@ -10,8 +10,11 @@
 
 class DialogPresenter;
 class FileChooser;
+class Clock;
 class KeyStateSource;
+class ProblemReporter;
 class ScreenAreaSource;
+struct ReportEndpoint;
 class MainWindow;
 struct MainWindowServices;
 
@@ -21,6 +24,7 @@ struct AppPlatform
     KeyStateSource *keys = nullptr;        // null: the real key state
     DialogPresenter *dialogs = nullptr;    // null: the platform's message dialogs
     ScreenAreaSource *screen = nullptr;    // null: the real first display
+    const ReportEndpoint *report = nullptr; // null: where this build sends problem reports
     // Makes each new main window from the services the application hands it (save dialog,
     // serial ports, key state, dialogs, preferences store); null: a plain MainWindow.
     std::function<MainWindow *(const MainWindowServices &)> makeMainWindow;
@@ -65,6 +69,8 @@ private:
     std::unique_ptr<DialogPresenter> mOwnDialogs;
     std::unique_ptr<ScreenAreaSource> mOwnScreen;
     std::unique_ptr<FileChooser> mFiles;
+    std::unique_ptr<Clock> mClock;
+    std::unique_ptr<ProblemReporter> mReporter;
     // Built once; every window and the module functions get these.
     AppServices mServices;
     std::unique_ptr<RunningAppServices> mRunning;

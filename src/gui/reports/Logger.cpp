@@ -29,7 +29,7 @@ QVariant LoggerListModel::data(const QModelIndex &index, int role) const
     return LogRowModel::data(index, role);
 }
 
-Logger::Logger()
+Logger::Logger(ProblemReporter &reporter) : mReporter(reporter)
 {
     if (!HasSendProgressDialogFactory())
         InstallSendProgressDialog();
@@ -163,7 +163,7 @@ void Logger::PBSend_Pressed()
                 self->DeleteIfClosed();
         }
     } depth(this);
-    PostStringArrayReport(DumpListbox(), QStringLiteral("Log File"));
+    mReporter.PostStringArrayReport(DumpListbox(), QStringLiteral("Log File"));
 }
 
 void Logger::Timer1_Action()
@@ -227,13 +227,13 @@ void Logger::DeleteIfClosed()
     }
 }
 
-void ShowLogWindow()
+void ShowLogWindow(ProblemReporter &reporter)
 {
     if (Trace::LoggerWindow()) {
         Trace::SetLogToWindow(true);
         return;
     }
-    auto *window = new Logger;
+    auto *window = new Logger(reporter);
     window->SetDeleteWhenClosed(true);
     Trace::AttachLoggerWindow(window);
     window->show();

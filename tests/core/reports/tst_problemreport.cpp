@@ -9,6 +9,7 @@
 #include "prefs/PrefsBootstrap.h"
 #include "common/FakeProgressDialog.h"
 #include "common/FormSinkServer.h"
+#include "common/ManualClock.h"
 #include "reports/PostFormSocket.h"
 
 #include <QRegularExpression>
@@ -66,6 +67,14 @@ void ParseProgress(const FakeTraceWindow &window, QList<Progress> &reports, QLis
 
 // Server options that spread a few MB over many progress reports.
 const QStringList SlowReader{"--read-delay", "0.005", "--read-chunk", "16384", "--rcvbuf", "16384"};
+
+// The build's endpoint with another address.
+ReportEndpoint EndpointAt(const QString &url)
+{
+    ReportEndpoint endpoint = DefaultReportSettings();
+    endpoint.Url = url;
+    return endpoint;
+}
 } // namespace
 
 class TestProblemReport : public QObject
@@ -73,10 +82,11 @@ class TestProblemReport : public QObject
     Q_OBJECT
 private:
     QTemporaryDir mPrefsDir;
-    ReportEndpoint mSaved;
     // The running application's services, as the application would hold them.
     AppServices mServices;
     RunningAppServices mRunning{mServices};
+    // Posts that are not about their time-out keep the real one as a safety net.
+    SystemClock mRealClock;
 
     void UsePrefs(const QString &email)
     {
@@ -88,16 +98,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        mSaved = ReportSettings();
-        UsePrefs(QString());
-    }
-    void cleanup()
-    {
-        ReportSettings() = mSaved;
-        mServices.prefs.reset();
-    }
+    void init() { UsePrefs(QString()); }
+    void cleanup() { mServices.prefs.reset(); }
 
     void buildConfigurationNamesTheEndpoint()
     {
@@ -106,7 +108,10 @@ private Q_SLOTS:
         QCOMPARE(endpoint.Recipient, QString(VANDREL_REPORT_RECIPIENT));
         // The real wait: 30 seconds without progress.
         QCOMPARE(endpoint.TimeoutSeconds, 30.0);
-        QCOMPARE(mSaved.Url, endpoint.Url);
+        // A reporter posts to the endpoint it was made with.
+        ProblemReporter reporter(endpoint, mRealClock);
+        QCOMPARE(reporter.Endpoint().Url, endpoint.Url);
+        QCOMPARE(reporter.Endpoint().Recipient, endpoint.Recipient);
         // An https endpoint needs a TLS backend in this Qt.
         if (endpoint.Url.startsWith("https://"))
             QVERIFY(QSslSocket::supportsSsl());
@@ -132,13 +137,14 @@ private Q_SLOTS:
         QFETCH(QString, text);
         FormSinkServer server;
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url("/formmail");
-        ReportSettings().Recipient = QString::fromUtf8("reports+vandrel@example.com");
+        ReportEndpoint endpoint = EndpointAt(server.Url("/formmail"));
+        endpoint.Recipient = QString::fromUtf8("reports+vandrel@example.com");
+        ProblemReporter reporter(endpoint, mRealClock);
         UsePrefs(email);
         TraceCapture trace;
         FakeProgressDialogs dialogs;
 
-        PostExceptionReport(text, subject);
+        reporter.PostExceptionReport(text, subject);
 
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
@@ -190,10 +196,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         FormSinkServer server;
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostStringArrayReport(lines, "Log File");
+        reporter.PostStringArrayReport(lines, "Log File");
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         const QString body = FormSinkServer::Field(requests[0], "Exception Report");
@@ -220,7 +226,7 @@ private Q_SLOTS:
         QFETCH(QStringList, warnings);
         FormSinkServer server;
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
         if (setup == "no store") {
             mServices.prefs.reset();
         } else if (setup == "throws") {
@@ -232,7 +238,7 @@ private Q_SLOTS:
         }
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostExceptionReport("text", "Log File");
+        reporter.PostExceptionReport("text", "Log File");
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(FormSinkServer::Field(requests[0], "email"), email);
@@ -243,10 +249,10 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
+        reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
 
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
@@ -286,7 +292,7 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
         TraceCapture trace;
         FakeProgressDialogs dialogs;
         int pressedAfter = -1;
@@ -297,7 +303,7 @@ private Q_SLOTS:
             // The user's click lands between two progress reports.
             QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
         };
-        PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('C')), "Log File");
+        reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('C')), "Log File");
 
         QList<Progress> reports;
         QList<QList<qint64>> bars;
@@ -321,14 +327,14 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
         TraceCapture trace;
         FakeProgressDialogs dialogs;
         dialogs.onValue = [&](FakeDialogState &dialog, int value) {
             if (value == 90)
                 QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
         };
-        PostExceptionReport(QString(3 * 1000 * 1000, QLatin1Char('A')), "Log File");
+        reporter.PostExceptionReport(QString(3 * 1000 * 1000, QLatin1Char('A')), "Log File");
 
         QList<Progress> reports;
         QList<QList<qint64>> bars;
@@ -356,35 +362,62 @@ private Q_SLOTS:
     {
         QFETCH(bool, serverRuns);
         FormSinkServer server({"--mode", "silent"});
+        QString url = QStringLiteral("http://127.0.0.1:%1/formmail").arg(FormSinkServer::ClosedPort());
         if (serverRuns) {
             QVERIFY(server.Start());
-            ReportSettings().Url = server.Url();
-            ReportSettings().TimeoutSeconds = 1;
-        } else {
-            ReportSettings().Url = QStringLiteral("http://127.0.0.1:%1/formmail").arg(FormSinkServer::ClosedPort());
+            url = server.Url();
         }
+        // The report's own time-out, on a clock that moves only when the request is out.
+        ManualClock clock;
+        ClockSafetyNet net(clock);
+        ProblemReporter reporter(EndpointAt(url), clock);
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostExceptionReport("text", "Log File");
+        bool waitingJustBefore = false;
+        dialogs.onValue = [&](FakeDialogState &, int value) {
+            if (value != 90)
+                return;
+            QTimer::singleShot(0, [&] {
+                clock.Advance(std::chrono::milliseconds(29999));
+                waitingJustBefore = clock.Rings() == 0;
+                clock.Advance(std::chrono::milliseconds(1));
+            });
+        };
+        reporter.PostExceptionReport("text", "Log File");
+        QVERIFY(!net.fired);
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
         QCOMPARE(Warnings(trace.window), QStringList());
         QCOMPARE(Trace::state().IndentLevel, 0);
         QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        if (serverRuns) {
+            QVERIFY(waitingJustBefore);
+            QCOMPARE(clock.Rings(), 1);
+            QCOMPARE(clock.Now(), std::chrono::milliseconds(30000));
+        } else {
+            QCOMPARE(clock.Rings(), 0);
+        }
     }
 
     void secondReportNestsInsideTheFirst()
     {
         FormSinkServer server({"--reply-delay", "1.0"});
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
         TraceCapture trace;
         FakeProgressDialogs dialogs;
+        bool innerStarted = false;
         bool innerDone = false;
-        QTimer::singleShot(200, [&] {
-            PostExceptionReport("inner text", "inner");
-            innerDone = true;
-        });
-        PostExceptionReport("outer text", "outer");
+        // The outer request is out and its answer is a second away: the user sends again.
+        dialogs.onValue = [&](FakeDialogState &, int value) {
+            if (value != 90 || innerStarted)
+                return;
+            innerStarted = true;
+            QTimer::singleShot(0, [&] {
+                reporter.PostExceptionReport("inner text", "inner");
+                innerDone = true;
+            });
+        };
+        reporter.PostExceptionReport("outer text", "outer");
         QVERIFY(innerDone);
 
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "|About to post form",

@@ -1,3 +1,4 @@
+#include "reports/Clock.h"
 #include "reports/PostFormSocket.h"
 #include "reports/SendProgressDialog.h"
 
@@ -10,6 +11,8 @@
 #include <QTest>
 
 namespace {
+SystemClock gClock; // these sockets never post
+
 SendProgressDialog *OpenDialog()
 {
     SendProgressDialog *found = nullptr;
@@ -80,7 +83,7 @@ private Q_SLOTS:
     void socketDrivesTheRealWindow()
     {
         TraceCapture trace;
-        PostFormSocket socket;
+        PostFormSocket socket(gClock);
         socket.SetSendProgressDialogEnabled(true);
         QPointer<SendProgressDialog> dialog = OpenDialog();
         QVERIFY(dialog);
@@ -103,7 +106,7 @@ private Q_SLOTS:
     void userClosedWindowNeitherFailsNorReopens()
     {
         TraceCapture trace;
-        PostFormSocket socket;
+        PostFormSocket socket(gClock);
         socket.SetSendProgressDialogEnabled(true);
         QPointer<SendProgressDialog> dialog = OpenDialog();
         QVERIFY(dialog);
@@ -120,7 +123,7 @@ private Q_SLOTS:
 
     void switchingOffClosesTheWindow()
     {
-        PostFormSocket socket;
+        PostFormSocket socket(gClock);
         socket.SetSendProgressDialogEnabled(true);
         QPointer<SendProgressDialog> dialog = OpenDialog();
         QVERIFY(dialog);
