@@ -124,7 +124,8 @@ SpeedsChart::SpeedsChart(QWidget *parent)
     }
     xAxis->setTicker(mTicker);
     // Above the plot, not in a corner of it, where it hid the last points of the top
-    // series: two entries a row, centred.
+    // series: two entries a row where they fit. A legend of our own there, one that never
+    // holds the plot to its width.
     axisRect()->insetLayout()->take(legend);
     delete legend;
     legend = new ChartLegend;
