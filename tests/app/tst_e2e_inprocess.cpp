@@ -17,7 +17,6 @@
 #include "reports/Logger.h"
 #include "reports/PostFormSocket.h"
 #include "reports/ProblemReport.h"
-#include "view/WindowInterfaces.h"
 #include "device/SerialPorts.h"
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
