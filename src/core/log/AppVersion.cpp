@@ -1,12 +1,12 @@
 #include "log/AppVersion.h"
 
-#include "BuildInfo.h"
+#include "log/BuildStamp.h"
 
 #include <QtGlobal>
 
 QDateTime CompiledBuildDate()
 {
-    return QDateTime::fromString(QStringLiteral(VANDREL_BUILD_DATE), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QDateTime::fromString(QString::fromLatin1(BuildStampDate()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 AppVersionData ThisBuildVersion()
