@@ -11,7 +11,7 @@ cmake --build --preset fuzz
 seconds="${SECONDS_EACH:-5}"
 status=0
 for target in build/fuzz/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name="$(basename "$target")"
   name="${name#fuzz_}"
   corpus="fuzz/corpus/$name"
