@@ -18,7 +18,6 @@
 #include "reports/Logger.h"
 #include "reports/PostFormSocket.h"
 #include "reports/ProblemReport.h"
-#include "view/WindowInterfaces.h"
 #include "device/LinkController.h"
 #include "device/SerialPorts.h"
 #include "window/ConsoleView.h"

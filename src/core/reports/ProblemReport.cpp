@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
+#include "log/AppVersion.h"
 #include "log/Warnings.h"
 #include "prefs/PrefManager.h"
 #include "reports/PostFormSocket.h"

@@ -4,7 +4,7 @@
 #include "BuildInfo.h"
 #include "common/FakeTraceWindow.h"
 #include "log/VandrelError.h"
-#include "log/Warnings.h"
+#include "log/AppVersion.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 #include "common/FakeProgressDialog.h"
