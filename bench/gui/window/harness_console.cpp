@@ -11,8 +11,9 @@
 //    gaps between the ticks of a 10 ms timer of the GUI thread from the first byte until then.
 // 2. P pages (default 100) up from the end, each a Page Up key and a repaint: the longest
 //    step, and the tick gaps while paging.
-// 3. A capture of S samples (default 10,000) whose marker arrived garbled ("<VDM_JSOM>"), so
-//    that it is one console line: the time from the last byte until painted.
+// 3. Into the emptied console, a capture of S samples (default 10,000) whose marker arrived
+//    garbled ("<VDM_JSOM>"), so that it is one console line: the time from the last byte
+//    until painted.
 // A console that has not shown a line after --give-up seconds (default 120) is reported as
 // such and the harness ends.
 
@@ -148,6 +149,7 @@ public:
                         intact ? "text exact" : "TEXT DIFFERS");
             mFailed |= !intact;
             Page();
+            mConsole->Clear();
             const QByteArray capture = GarbledCapture(mOptions.samples);
             Send(capture, 1, [this, round, capture](double shownS, double lastByteS, std::vector<double> gaps) {
                 std::printf("  garbled capture of %d samples (%lld bytes): ", mOptions.samples,

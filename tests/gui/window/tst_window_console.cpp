@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -262,8 +263,21 @@ void TestWindowConsole::followsTheEndOnlyWhenAtTheEnd()
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
 
+    // The wheel scrolls back a few rows; the place stays while lines come in.
+    const int end = bar->value();
+    const QPoint middle = console.viewport()->rect().center();
+    QWheelEvent wheel(middle, console.viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(console.viewport(), &wheel);
+    QVERIFY(bar->value() < end);
+    const int back = bar->value();
+    console.AppendReceivedLine(QStringLiteral("while scrolled back"));
+    console.Flush();
+    QCOMPARE(bar->value(), back);
+    QCOMPARE(bar->maximum(), end + 1);
+
     bar->setValue(10);
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 49; ++i)
         console.AppendReceivedLine(QStringLiteral("more %1").arg(i));
     console.Flush();
     QCOMPARE(bar->value(), 10);
