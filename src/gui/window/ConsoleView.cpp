@@ -336,7 +336,8 @@ void ConsoleView::DrawRow(QPainter &painter, qsizetype begin, qsizetype count, i
     const auto at = [&](qsizetype i) { return QPointF(kMargin + qreal(i - begin) * mCellWidth, baseline); };
     for (qsizetype i = begin; i < end;) {
         const QChar c = mText[i];
-        if (OneCellGlyph(c)) {
+        // A letter with combining marks after it is drawn with them, below.
+        if (OneCellGlyph(c) && !(i + 1 < end && mText[i + 1].isMark())) {
             if (run.isEmpty())
                 runStart = i;
             run += c;
