@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "menu/CopyableText.h"
 #include "menu/MainMenuBar.h"
 
 namespace {
@@ -127,6 +128,22 @@ bool textEditOp(Edit *e, EditOp op, bool run)
     return false;
 }
 
+bool copyableOp(CopyableText *t, EditOp op, bool run)
+{
+    switch (op) {
+    case EditOp::Copy:
+        if (!t->HasSelectedText()) return false;
+        if (run) t->CopySelection();
+        return true;
+    case EditOp::SelectAll:
+        if (t->IsEmpty()) return false;
+        if (run) t->SelectAllText();
+        return true;
+    default:
+        return false; // read-only: nothing to undo, cut, paste or delete
+    }
+}
+
 // Reachability (run false) or execution (run true) of an editing command on a control.
 bool textControlOp(QWidget *w, EditOp op, bool run)
 {
@@ -140,6 +157,8 @@ bool textControlOp(QWidget *w, EditOp op, bool run)
         return textEditOp(e, op, run);
     if (auto *e = qobject_cast<QPlainTextEdit *>(w))
         return textEditOp(e, op, run);
+    if (auto *t = dynamic_cast<CopyableText *>(w))
+        return copyableOp(t, op, run);
     return false;
 }
 
