@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "menu/CopyableText.h"
 #include "menu/MainMenuBar.h"
 
 namespace {
@@ -114,6 +115,17 @@ TextControl textControl(Edit *e)
     return c;
 }
 
+// The console: read-only, so only Copy and Select All apply.
+TextControl textControl(CopyableText *t)
+{
+    TextControl c;
+    c.selection = t->HasSelectedText();
+    c.empty = t->IsEmpty();
+    c.copy = [t] { t->CopySelection(); };
+    c.selectAll = [t] { t->SelectAllText(); };
+    return c;
+}
+
 std::optional<TextControl> textControlOf(QWidget *w)
 {
     if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->isEditable())
@@ -124,6 +136,8 @@ std::optional<TextControl> textControlOf(QWidget *w)
         return textControl(e);
     if (auto *e = qobject_cast<QPlainTextEdit *>(w))
         return textControl(e);
+    if (auto *t = dynamic_cast<CopyableText *>(w))
+        return textControl(t);
     return std::nullopt;
 }
 
