@@ -9,6 +9,7 @@
 // and chart, and the time from ticking a series check box until the chart is painted again
 // (median of R runs, default 3, and of 6 ticks). Also the peak memory.
 
+#include "results/CaptureResultsController.h"
 #include "../core/results/CaptureText.h"
 #include "AppHarness.h"
 
@@ -77,10 +78,10 @@ int main(int argc, char *argv[])
                         for (int i = 0; i < 3; ++i) {
                             QElapsedTimer t;
                             t.start();
-                            SpeedsChartContent(*w.ResultSpeedTable(), SeriesSelection());
+                            SpeedsChartContent(*w.Results().ResultSpeedTable(), SeriesSelection());
                             labels.push_back(double(t.nsecsElapsed()) / 1e6);
                             t.restart();
-                            const ChartContent c = SpeedsChartContent(*w.ResultSpeedTable(), all);
+                            const ChartContent c = SpeedsChartContent(*w.Results().ResultSpeedTable(), all);
                             content.push_back(double(t.nsecsElapsed()) / 1e6);
                             t.restart();
                             w.SpeedsGraph()->ShowContent(c);
@@ -115,7 +116,7 @@ int main(int argc, char *argv[])
             }
             // Back to the console page, as between two captures.
             w.PanelPages()->setCurrentIndex(0);
-            const auto before = w.ResultSpeedTable();
+            const auto before = w.Results().ResultSpeedTable();
             QCoreApplication::processEvents();
             // The list and chart are hidden until the page comes up: their next paints are
             // the results page's first.
@@ -124,7 +125,7 @@ int main(int argc, char *argv[])
             const qint64 sent = clock.nsecsElapsed();
             program.device->Send(line, &clock);
             Poll(program.app.get(), [&, run, before, sent] {
-                if (w.ResultSpeedTable() == before)
+                if (w.Results().ResultSpeedTable() == before)
                     return false;
                 if (chartPainted->PaintedNs() < 0 || listPainted->PaintedNs() < 0)
                     return false;

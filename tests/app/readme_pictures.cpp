@@ -58,11 +58,31 @@ QByteArray CaptureLine()
             + ",\"OverallSpeed\":" + array(overall) + "}\n").toUtf8();
 }
 
-bool Save(MainWindow *w, const QString &path)
+// The window as the window system shows it. A repaint draws every widget and hands the
+// picture to the window system before it returns; the grab, on the same connection, comes after.
+QPixmap Shot(MainWindow *w)
 {
     QApplication::processEvents();
-    QTest::qWait(300); // the window system draws what the widgets painted
-    const QPixmap shot = w->screen()->grabWindow(w->winId());
+    w->repaint();
+    QPixmap shot;
+    // A window not yet drawn is one colour.
+    const auto drawn = [&] {
+        shot = w->screen()->grabWindow(w->winId());
+        const QImage picture = shot.toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != picture.pixel(0, 0))
+                    return true;
+        return false;
+    };
+    if (!QTest::qWaitFor(drawn, 10000))
+        std::fprintf(stderr, "the window never showed its widgets\n");
+    return shot;
+}
+
+bool Save(MainWindow *w, const QString &path)
+{
+    const QPixmap shot = Shot(w);
     if (shot.isNull() || !shot.save(path)) {
         std::fprintf(stderr, "could not save %s\n", qPrintable(path));
         return false;
@@ -124,7 +144,8 @@ int main(int argc, char **argv)
     if (!QTest::qWaitFor([&] { return answered == 3; }, 5000))
         return 1;
     device.Send("Status: idle, 16 sensors, last capture none\n");
-    QTest::qWait(200);
+    if (!QTest::qWaitFor([w] { return w->MessageArea()->Text().contains(QStringLiteral("last capture none")); }, 5000))
+        return 1;
     if (!Save(w, folder + QStringLiteral("/screenshot-console.png")))
         return 1;
 

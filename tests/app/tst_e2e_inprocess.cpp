@@ -4,6 +4,7 @@
 // dialog, the folders and the start-up log key come from the test; Shift and Alt are the
 // real modifier state that the clicks carry.
 
+#include "results/CaptureResultsController.h"
 #include "app/App.h"
 
 #include "fakedevice/FakeDevice.h"
@@ -17,7 +18,7 @@
 #include "reports/Logger.h"
 #include "reports/PostFormSocket.h"
 #include "reports/ProblemReport.h"
-#include "view/WindowInterfaces.h"
+#include "device/LinkController.h"
 #include "device/SerialPorts.h"
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
@@ -116,6 +117,7 @@ FakeDevice *gDevice = nullptr;
 ChooseFile *gFiles = nullptr;
 QTemporaryDir *gUser = nullptr;
 BoxAnswerer *gBoxes = nullptr;
+FormSinkServer *gSink = nullptr;
 
 QStringList ListRow(const QTableView *list, int row)
 {
@@ -149,13 +151,29 @@ class TestEndToEnd : public QObject
 
     MainWindow *w = nullptr;
 
-    // The command lines the device has received since the last call, exactly as sent.
+    // The command lines the device has received since the last call, exactly as sent,
+    // once at least the expected bytes have come.
     QByteArray TakeDeviceBytes(qsizetype expected)
     {
         if (!QTest::qWaitFor([&] { return gDevice->Received().size() >= expected; }, 5000))
             return gDevice->TakeReceived();
-        QTest::qWait(20); // anything beyond the expected bytes shows up too
-        return gDevice->TakeReceived();
+        return TakeAllSentSoFar(); // anything beyond the expected bytes shows up too
+    }
+
+    // Everything the window has sent the device until now. A marker written through the
+    // window's own port comes after all of it; a closed port sends nothing more.
+    QByteArray TakeAllSentSoFar()
+    {
+        static const QByteArray marker = "<end of the test step>";
+        SerialLink &link = w->DeviceLink().Link();
+        if (!link.IsOpen())
+            return gDevice->TakeReceived();
+        link.WriteText(QString::fromLatin1(marker));
+        if (!QTest::qWaitFor([&] { return gDevice->Received().contains(marker); }, 5000))
+            return gDevice->TakeReceived() + "<the marker never came>";
+        QByteArray bytes = gDevice->TakeReceived();
+        bytes.remove(bytes.indexOf(marker), marker.size());
+        return bytes;
     }
 
 private Q_SLOTS:
@@ -186,7 +204,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(chooser->currentIndex(), 1);
         QTRY_COMPARE(w->MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
-        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
+        QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
 
         // Connect on an open link opens it again.
         QTest::mouseClick(w->PBConnect(), Qt::LeftButton);
@@ -208,12 +226,12 @@ private Q_SLOTS:
 
     void captureShowsOnTheResultsPage()
     {
-        QVERIFY(!w->ResultSpeedTable());
+        QVERIFY(!w->Results().ResultSpeedTable());
         gDevice->Send("<VDM_JSON>{\"DatasetType\":\"ResultSpeedTable\",\"CaptureTime\":[0,1000,3000,4000],"
                       "\"OpticalPin\":[1,2,1,2],\"TimeDelta\":[0,1000,2000,1000],\"IntervalSpeed\":[0,5,7,7.5],"
                       "\"IntervalSpeedDelta\":[0,5,2,0.5],\"OverallSpeed\":[0,5,6,6.5]}\n");
         QTRY_COMPARE(w->PanelPages()->currentIndex(), 1);
-        QVERIFY(w->ResultSpeedTable());
+        QVERIFY(w->Results().ResultSpeedTable());
         QVERIFY(!w->MessageArea()->Text().contains(QStringLiteral("VDM_JSON")));
 
         const QTableView *list = w->SpeedsListbox();
@@ -305,8 +323,7 @@ private Q_SLOTS:
         gBoxes->Expect(question, QStringLiteral("Cancel"));
         QTest::mouseClick(w->PBRestart(), Qt::LeftButton, Qt::ShiftModifier);
         QCOMPARE(gBoxes->answered, QStringList{question});
-        QTest::qWait(100); // room for a line that should not come
-        QCOMPARE(gDevice->TakeReceived(), QByteArray());
+        QCOMPARE(TakeAllSentSoFar(), QByteArray()); // no line came
 
         gBoxes->Expect(question, QStringLiteral("Delete All"));
         QTest::mouseClick(w->PBRestart(), Qt::LeftButton, Qt::ShiftModifier);
@@ -344,14 +361,11 @@ private Q_SLOTS:
         auto *logger = dynamic_cast<Logger *>(Trace::state().LoggerWindow);
         QVERIFY(logger);
         QTRY_VERIFY(logger->DumpListbox().join(QLatin1Char('\n')).contains(QStringLiteral("Finished App.Open")));
-        FormSinkServer server;
-        QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
-        ReportSettings().Recipient = QStringLiteral("console-reports@example.invalid");
+        QVERIFY(gSink);
         const QStringList listed = logger->DumpListbox();
         QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
 
-        const QList<QJsonObject> requests = server.WaitForRequests(1);
+        const QList<QJsonObject> requests = gSink->WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         const QJsonObject &r = requests[0];
         QCOMPARE(r.value("path").toString(), QStringLiteral("/formmail"));
@@ -360,7 +374,7 @@ private Q_SLOTS:
                  QStringLiteral("application/x-www-form-urlencoded; charset=UTF-8"));
         QCOMPARE(FormSinkServer::Field(r, "recipient"), QStringLiteral("console-reports@example.invalid"));
         QCOMPARE(FormSinkServer::Field(r, "subject"), QStringLiteral("Log File"));
-        QCOMPARE(FormSinkServer::Field(r, "email"), PrefMgr->GetString(QStringLiteral("UserEmailAddress")));
+        QCOMPARE(FormSinkServer::Field(r, "email"), PrefMgr()->GetString(QStringLiteral("UserEmailAddress")));
         QVERIFY(FormSinkServer::Field(r, "email").contains(QLatin1Char('@')));
         QCOMPARE(FormSinkServer::Field(r, "env_report"), QStringLiteral("REMOTE_HOST,HTTP_USER_AGENT"));
         QCOMPARE(FormSinkServer::Field(r, "Exception Report"),
@@ -391,7 +405,17 @@ int main(int argc, char **argv)
     gFiles = &files;
     gUser = &user;
 
+    // The application posts its reports here, as it is given its endpoint when it starts.
+    FormSinkServer sink({"--lifetime", "3600"});
+    ReportEndpoint report = DefaultReportSettings();
+    if (sink.Start()) {
+        gSink = &sink;
+        report.Url = sink.Url();
+    }
+    report.Recipient = QStringLiteral("console-reports@example.invalid");
+
     AppPlatform platform;
+    platform.report = &report;
     platform.keys = &keys;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();

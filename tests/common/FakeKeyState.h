@@ -14,11 +14,3 @@ public:
     bool shift = false;
     bool alt = false;
 };
-
-// The same, installed as the program's key state for its lifetime.
-class FakeKeyState final : public TestKeyState
-{
-public:
-    FakeKeyState() { SetKeyStateSource(this); }
-    ~FakeKeyState() override { SetKeyStateSource(nullptr); }
-};

@@ -6,6 +6,8 @@
 #include "common/FakeKeyState.h"
 #include "device/DevicesPopup.h"
 #include "device/LinkController.h"
+#include "common/RunningPrefs.h"
+#include "log/AppServices.h"
 #include "log/Dialogs.h"
 #include "log/VandrelError.h"
 #include "view/WindowInterfaces.h"
@@ -26,7 +28,7 @@ public:
 class FakeDatasetReceiver final : public DatasetReceiver
 {
 public:
-    void HandleJSONUtf8(QByteArray utf8) override
+    void HandleJSONText(QByteArray utf8) override
     {
         const QString jsonText = QString::fromUtf8(utf8);
         texts << jsonText;
@@ -73,12 +75,13 @@ public:
     QStringList boxes;
 };
 
+
 // One window's worth of fakes and its controller. Key state and dialogs are
 // the window's own, installed nowhere else; the store is the program's unless
 // one is given.
 struct FakeLinkWindow
 {
-    explicit FakeLinkWindow(std::shared_ptr<PrefManagerClass> prefs = PrefMgr)
+    explicit FakeLinkWindow(std::shared_ptr<PrefManagerClass> prefs = RunningPrefs())
         : controller({console, datasets, pages, dtr, rts, popup, ports, keys, dialogs, std::move(prefs)})
     {
     }

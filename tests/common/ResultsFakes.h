@@ -6,6 +6,7 @@
 #include "log/Dialogs.h"
 #include "view/WindowInterfaces.h"
 #include "results/ResultsContent.h"
+#include "results/SpeedsListModel.h"
 
 #include <QStringList>
 #include <QVector>
@@ -15,38 +16,25 @@ struct ResultsCallLog
     QStringList calls;
 };
 
+// A results page that notes what it was asked to show: the chart a page with these
+// boxes ticked builds, and the list's rows.
 class FakeResultsView : public ResultsView
 {
 public:
     explicit FakeResultsView(ResultsCallLog &log) : mLog(log) {}
 
-    void ShowChart(const ChartContent &content) override
+    void LoadSpeedsGraph(const ResultSpeedTablePtr &table) override
     {
+        if (!table)
+            return;
         mLog.calls << QStringLiteral("chart");
-        charts.append(content);
+        charts.append(SpeedsChartContent(*table, ticked));
     }
-    SeriesSelection SeriesChecked() const override { return ticked; }
-    int SpeedsListboxLeft() const override { return listLeft; }
-    int ConnectButtonLeft() const override { return connectLeft; }
-    void SetSpeedsListboxWidth(int width) override
-    {
-        mLog.calls << QStringLiteral("list width %1").arg(width);
-        listWidth = width;
-    }
-    void SetSpeedsGraphPlacement(int left, int width) override
-    {
-        mLog.calls << QStringLiteral("chart at %1 width %2").arg(left).arg(width);
-        chartLeft = left;
-        chartWidth = width;
-    }
+    void LoadSpeedsListbox(const ResultSpeedTablePtr &table) override { list.SetTable(table); }
 
     SeriesSelection ticked;
     QVector<ChartContent> charts;
-    int listLeft = 20;
-    int connectLeft = 902;
-    int listWidth = -1;
-    int chartLeft = -1;
-    int chartWidth = -1;
+    SpeedsListModel list;
 
 private:
     ResultsCallLog &mLog;

@@ -6,22 +6,29 @@
 
 #include "common/FakeKeyState.h"
 #include "device/SerialPorts.h"
+#include "common/RunningPrefs.h"
+#include "log/AppServices.h"
 #include "log/Dialogs.h"
 #include "window/MainWindow.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
+#include "window/QtFileChooser.h"
 
 #include <QTemporaryDir>
 
-// Once per test program: the store lives until the program ends.
+// Once per test program, as the application's opening would: the store runs as the
+// application's until the program ends.
 inline void InitWindowTestPrefs()
 {
     static QTemporaryDir folder;
-    if (PrefMgr)
+    static AppServices services;
+    static RunningAppServices running(services);
+    if (PrefMgr())
         return;
     CheckFoldersExist(folder.path(), folder.path());
     InitPrefs();
 }
+
 
 class WindowTestPorts final : public SerialPortEnumerator
 {
@@ -45,18 +52,21 @@ public:
 };
 
 // Services for a window that sees the given ports (none by default) and no others, with
-// the program's store; without keys, none is down; without dialogs, none shows.
+// the program's store; without keys, none is down; without dialogs, none shows; the save
+// dialog is the platform's.
 inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, TestKeyState *keys = nullptr,
                                              WindowTestDialogs *dialogs = nullptr)
 {
     static WindowTestPorts none;
     static TestKeyState noKeys;
     static WindowTestDialogs quiet;
+    static QtFileChooser files;
     MainWindowServices services;
+    services.files = &files;
     services.ports = ports ? ports : &none;
     services.keys = keys ? keys : &noKeys;
     services.dialogs = dialogs ? dialogs : &quiet;
-    services.prefs = PrefMgr;
+    services.prefs = RunningPrefs();
     return services;
 }
 

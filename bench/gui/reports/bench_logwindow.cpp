@@ -1,6 +1,8 @@
 // The log window under load: moving a timer tick's worth of queued rows into
 // the list, and repainting the list once it holds a million rows.
+#include "reports/Clock.h"
 #include "reports/Logger.h"
+#include "reports/ProblemReport.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -9,6 +11,10 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+// The windows here post nothing.
+SystemClock gClock;
+ProblemReporter gReporter(DefaultReportSettings(), gClock, {});
+
 QList<LoggerMsgRec> Rows(qsizetype count)
 {
     QList<LoggerMsgRec> rows;
@@ -22,7 +28,7 @@ QList<LoggerMsgRec> Rows(qsizetype count)
 // One tick that brings state.range(0) rows into a list already holding a million.
 void BM_TimerTickIntoMillionRows(benchmark::State &state)
 {
-    Logger logger;
+    Logger logger(gReporter);
     logger.show();
     logger.MsgQueue() = Rows(1000000);
     logger.Timer1_Action();
@@ -40,7 +46,7 @@ BENCHMARK(BM_TimerTickIntoMillionRows)->Arg(100)->Arg(10000)->Unit(benchmark::kM
 // The same rows one insertion each, for comparison.
 void BM_RowByRowIntoMillionRows(benchmark::State &state)
 {
-    Logger logger;
+    Logger logger(gReporter);
     logger.show();
     logger.MsgQueue() = Rows(1000000);
     logger.Timer1_Action();
@@ -58,7 +64,7 @@ BENCHMARK(BM_RowByRowIntoMillionRows)->Arg(10000)->Unit(benchmark::kMillisecond)
 // A full repaint of the window at a new scroll position, a million rows listed.
 void BM_RepaintAtMillionRows(benchmark::State &state)
 {
-    Logger logger;
+    Logger logger(gReporter);
     logger.show();
     logger.MsgQueue() = Rows(1000000);
     logger.Timer1_Action();
@@ -78,7 +84,7 @@ void BM_MillionRowsInOneTick(benchmark::State &state)
     const QList<LoggerMsgRec> rows = Rows(1000000);
     for (auto _ : state) {
         state.PauseTiming();
-        auto logger = std::make_unique<Logger>();
+        auto logger = std::make_unique<Logger>(gReporter);
         logger->show();
         logger->MsgQueue() = rows;
         state.ResumeTiming();

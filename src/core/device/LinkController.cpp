@@ -6,14 +6,13 @@
 #include "log/HandlerGuard.h"
 #include "log/KeyState.h"
 #include "log/VandrelError.h"
-#include "view/WindowInterfaces.h"
 
 LinkController::LinkController(const Window &window, QObject *parent)
     : QObject(parent),
       mWindow(window),
       mDevicesPopup(window.devicesPopup, window.ports, window.prefs.get()),
       mFramer([this](const QString &line) { mWindow.console.AppendReceivedLine(line); },
-              [this](QByteArray json) { mWindow.datasets.HandleJSONUtf8(std::move(json)); },
+              [this](QByteArray json) { mWindow.datasets.HandleJSONText(std::move(json)); },
               [](std::exception_ptr error) { ReportUnhandledException(error); })
 {
     // The link's settings until the first connect.

@@ -145,13 +145,6 @@ bool SerialLink::IsOpen() const
     return mPort.isOpen() && !mFailing;
 }
 
-QString SerialLink::ReadAll()
-{
-    if (!mPort.isOpen() || mFailing)
-        return {};
-    return mDecoder.Decode(mPort.readAll());
-}
-
 QByteArray SerialLink::ReadAllUtf8()
 {
     if (!mPort.isOpen() || mFailing)

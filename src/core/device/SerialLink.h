@@ -58,11 +58,9 @@ public:
     void Close();
     bool IsOpen() const;
 
-    // All pending input, decoded as UTF-8. A character split between two
-    // reads comes out whole with the second; invalid bytes become U+FFFD, the
-    // same wherever the reads were cut (Utf8StreamDecoder).
-    QString ReadAll();
-    // The same, kept as UTF-8: what ReadAll would give, encoded.
+    // All pending input as UTF-8. A character split between two reads comes
+    // out whole with the second; invalid bytes become U+FFFD, the same
+    // wherever the reads were cut (Utf8StreamDecoder).
     QByteArray ReadAllUtf8();
 
     // Writes the text as UTF-8. A closed link drops it.

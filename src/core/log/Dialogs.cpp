@@ -1,28 +1,18 @@
 #include "log/Dialogs.h"
 
+#include "log/AppServices.h"
 #include "log/VandrelError.h"
 #include "log/Warnings.h"
 
 namespace {
-DialogPresenter *gPresenter = nullptr;
-
 DialogPresenter &Presenter()
 {
-    if (!gPresenter)
+    const AppServices *services = TheAppServices();
+    if (!services || !services->dialogs)
         throw VandrelError(VandrelError::NilObject, QStringLiteral("No dialog presenter is installed"));
-    return *gPresenter;
+    return *services->dialogs;
 }
 } // namespace
-
-void SetDialogPresenter(DialogPresenter *presenter)
-{
-    gPresenter = presenter;
-}
-
-DialogPresenter *Dialogs()
-{
-    return gPresenter;
-}
 
 int MsgDialog(const QString &message, const QString &explanation, int icon, QWidget *parent,
               const QString &actionCaption, const QString &cancelCaption,

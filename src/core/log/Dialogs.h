@@ -17,8 +17,7 @@ struct MsgDialogRequest
     QWidget *parent = nullptr;
 };
 
-// Modal dialogs the core asks for; the widget layer installs the real ones,
-// tests install fakes.
+// Modal dialogs the core asks for: the application's real ones, or a test's fakes.
 class DialogPresenter
 {
 public:
@@ -29,10 +28,8 @@ public:
     virtual void ShowMessageBox(const QString &text) = 0;
 };
 
-// MsgDialog and ShowMessageBox raise VandrelError(NilObject) while none is installed.
-void SetDialogPresenter(DialogPresenter *presenter);
-DialogPresenter *Dialogs();
-
+// These three ask through the running application's presenter (log/AppServices.h) and
+// raise VandrelError(NilObject) while there is none.
 int MsgDialog(const QString &message, const QString &explanation, int icon, QWidget *parent,
               const QString &actionCaption, const QString &cancelCaption,
               const QString &alternateCaption, int defaultButton);

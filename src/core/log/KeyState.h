@@ -10,7 +10,3 @@ public:
     virtual bool ShiftDown() const = 0;
     virtual bool AltDown() const = 0;
 };
-
-void SetKeyStateSource(KeyStateSource *source);
-// Never null: with nothing installed, no key is down.
-KeyStateSource &KeyState();

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <limits>
 
-std::shared_ptr<PrefManagerClass> PrefMgr;
-
 namespace {
 
 constexpr quint64 TraceMask = 0xFFFF;

@@ -21,8 +21,8 @@
 // with carriage returns and line feeds written as "<QuorCR>" and "<QuorLF>".
 //
 // Reading and setting a text preference:
-//     QString port = PrefMgr->GetString(QStringLiteral("PortDeviceName"));
-//     PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(port));
+//     QString port = PrefMgr()->GetString(QStringLiteral("PortDeviceName"));
+//     PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(port));
 //
 // Failures: recoverable problems are traced with ShowWarning and leave the store
 // as it was; file errors the store cannot work around throw VandrelError.
@@ -112,6 +112,7 @@ private:
     CaseInsensitiveMap<Registration> mItemRegistry;
 };
 
-// The program's one store. Null until CheckFoldersExist creates it; it lives
-// until the program exits. Use it only on the GUI thread.
-extern std::shared_ptr<PrefManagerClass> PrefMgr;
+// The running application's store (log/AppServices.h). Null until
+// CheckFoldersExist creates it, and while no application runs. Use it only on
+// the GUI thread.
+PrefManagerClass *PrefMgr();

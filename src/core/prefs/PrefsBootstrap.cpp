@@ -1,14 +1,13 @@
 #include "prefs/PrefsBootstrap.h"
 
 #include "log/Dialogs.h"
+#include "log/AppServices.h"
 #include "log/KeyState.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
 #include "log/Warnings.h"
 #include "prefs/PrefManager.h"
 
-#include <QCoreApplication>
-#include <QStandardPaths>
 
 namespace {
 
@@ -16,31 +15,35 @@ constexpr quint64 TraceMask = 0xFFFF;
 
 PrefManagerClass &RequirePrefMgr(const char *caller)
 {
-    if (!PrefMgr)
+    PrefManagerClass *prefs = PrefMgr();
+    if (!prefs)
         throw VandrelError(VandrelError::NilObject,
                            QString::fromLatin1(caller) + QStringLiteral(": PrefMgr is NIL"));
-    return *PrefMgr;
+    return *prefs;
 }
 
 } // namespace
 
-void CheckFoldersExist(const QString &programFolder, const QString &preferencesFolder)
+PrefManagerClass *PrefMgr()
 {
-    if (!PrefMgr)
-        PrefMgr = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName),
-                                                     programFolder, preferencesFolder);
-    LogMsg(QStringLiteral("CheckFoldersExist finished"), TraceMask);
+    const AppServices *services = TheAppServices();
+    return services ? services->prefs.get() : nullptr;
 }
 
-void CheckFoldersExist()
+void CheckFoldersExist(const QString &programFolder, const QString &preferencesFolder)
 {
-    CheckFoldersExist(QCoreApplication::applicationDirPath(),
-                      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    AppServices *services = TheAppServices();
+    if (!services)
+        throw VandrelError(VandrelError::NilObject, QStringLiteral("CheckFoldersExist: no application runs"));
+    if (!services->prefs)
+        services->prefs = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName),
+                                                             programFolder, preferencesFolder);
+    LogMsg(QStringLiteral("CheckFoldersExist finished"), TraceMask);
 }
 
 void CheckRestoreDefaultPrefs()
 {
-    if (KeyState().ShiftDown()) {
+    if (AppKeyState().ShiftDown()) {
         const int answer = MsgDialogNoParent(
             QStringLiteral("Restore default preferences?"),
             QStringLiteral("Do you want to delete your existing preference settings and restore Vandrel's defaults?"),
@@ -60,19 +63,20 @@ void ReadPrefs()
 
 void InitPrefs()
 {
-    if (!PrefMgr) {
+    PrefManagerClass *prefs = PrefMgr();
+    if (!prefs) {
         ShowWarning(QStringLiteral("InitPrefs: PrefMgr is NIL"));
         return;
     }
     const QString apiKey = QStringLiteral("LastUsedDeviceAPIKey");
     const QString email = QStringLiteral("UserEmailAddress");
     const QString port = QStringLiteral("PortDeviceName");
-    PrefMgr->RegisterItem(apiKey, PrefValueKind::Text);
-    PrefMgr->RegisterItem(email, PrefValueKind::Text);
-    PrefMgr->RegisterItem(port, PrefValueKind::Text);
-    PrefMgr->Set(apiKey, PrefValue::fromString(QString()));
-    PrefMgr->Set(email, PrefValue::fromString(QString::fromLatin1(DefaultUserEmailAddress)));
-    PrefMgr->Set(port, PrefValue::fromString(QString()));
+    prefs->RegisterItem(apiKey, PrefValueKind::Text);
+    prefs->RegisterItem(email, PrefValueKind::Text);
+    prefs->RegisterItem(port, PrefValueKind::Text);
+    prefs->Set(apiKey, PrefValue::fromString(QString()));
+    prefs->Set(email, PrefValue::fromString(QString::fromLatin1(DefaultUserEmailAddress)));
+    prefs->Set(port, PrefValue::fromString(QString()));
 }
 
 void SavePrefs()

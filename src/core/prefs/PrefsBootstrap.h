@@ -11,13 +11,10 @@ inline constexpr char PrefsFileName[] = "Vandrel Preferences";
 // The default of "UserEmailAddress": shaped like an address, names no mailbox.
 inline constexpr char DefaultUserEmailAddress[] = "your.name@example.com";
 
-// Creates PrefMgr if there is none. The file is looked up by name in
-// programFolder, otherwise it lies in preferencesFolder.
+// Creates PrefMgr, the running application's store, if there is none. The file
+// is looked up by name in programFolder, otherwise it lies in
+// preferencesFolder. Throws VandrelError (NilObject) while no application runs.
 void CheckFoldersExist(const QString &programFolder, const QString &preferencesFolder);
-// The same with the program's own folder and the user's configuration folder
-// (QStandardPaths::GenericConfigLocation: ~/.config, ~/Library/Preferences,
-// AppData/Local). Needs the application object.
-void CheckFoldersExist();
 // While Shift is held: asks whether to restore the defaults; "Defaults" moves
 // the file aside to its ".bak" copy.
 void CheckRestoreDefaultPrefs();

@@ -1,10 +1,11 @@
 #include "reports/HTTPFormClient.h"
 
+#include "reports/Clock.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -74,7 +75,7 @@ QByteArray UrlEncodeForm(const FormDictionary &form)
     return out;
 }
 
-HTTPFormClient::HTTPFormClient() = default;
+HTTPFormClient::HTTPFormClient(Clock &clock) : mClock(clock) {}
 
 HTTPFormClient::~HTTPFormClient()
 {
@@ -140,9 +141,7 @@ QString HTTPFormClient::Post(const QString &url, double timeoutSeconds)
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
     QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(std::chrono::milliseconds(qint64(std::llround(std::max(0.0, timeoutSeconds) * 1000.0))));
+    const std::chrono::milliseconds idleLimit(qint64(std::llround(std::max(0.0, timeoutSeconds) * 1000.0)));
 
     // A handler that throws ends the wait; the exception goes on to our caller
     // once the event loop is left.
@@ -164,14 +163,22 @@ QString HTTPFormClient::Post(const QString &url, double timeoutSeconds)
     mReply = reply;
     const QString replyUrl = url;
 
+    const std::unique_ptr<Alarm> idleAlarm = mClock.NewAlarm([&] {
+        mOutcome = PostOutcome::TimedOut;
+        reply->abort();
+        loop.quit();
+    });
+    Alarm &idle = *idleAlarm;
+    const auto progress = [&] { idle.Start(idleLimit); };
+
     connect(reply, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64 total) {
-        idle.start();
+        progress();
         guarded([&] { OnUploadProgress(sent, total); });
     });
-    connect(reply, &QNetworkReply::requestSent, &loop, [&] { idle.start(); });
-    connect(reply, &QNetworkReply::encrypted, &loop, [&] { idle.start(); });
+    connect(reply, &QNetworkReply::requestSent, &loop, [&] { progress(); });
+    connect(reply, &QNetworkReply::encrypted, &loop, [&] { progress(); });
     connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        idle.start();
+        progress();
         guarded([&] {
             Event_HeadersReceived(ReplyHeaders(reply),
                                   reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
@@ -188,24 +195,18 @@ QString HTTPFormClient::Post(const QString &url, double timeoutSeconds)
             while (reply->bytesAvailable() > 0 && reply->skip(reply->bytesAvailable()) > 0) {}
     };
     connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        idle.start();
+        progress();
         takeBody();
     });
     connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        idle.start();
+        progress();
         guarded([&] { Event_ReceiveProgress(received, total, QString()); });
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(&idle, &QTimer::timeout, &loop, [&] {
-        mOutcome = PostOutcome::TimedOut;
-        reply->abort();
-        loop.quit();
-    });
-
-    idle.start();
+    progress();
     if (!reply->isFinished())
         loop.exec(Yield ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    idle.stop();
+    idle.Stop();
     disconnect(reply, nullptr, &loop, nullptr);
     if (!reply->isFinished())
         reply->abort();

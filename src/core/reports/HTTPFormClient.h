@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 
+class Clock;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -32,11 +33,12 @@ using HTTPHeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // A synchronous HTTP client for one form post. The wait runs a local event
 // loop, so timers, sockets and (with Yield on) user input go on being handled.
+// The time-out runs on the clock given here.
 class HTTPFormClient : public QObject
 {
     Q_OBJECT
 public:
-    HTTPFormClient();
+    explicit HTTPFormClient(Clock &clock);
     ~HTTPFormClient() override;
 
     // Makes the form the request body and sets "Content-type" to the plain
@@ -85,6 +87,7 @@ private:
 
     void OnUploadProgress(qint64 sent, qint64 total);
 
+    Clock &mClock;
     QByteArray mBody;
     HTTPHeaderList mHeaders;
     QNetworkAccessManager *mManager = nullptr;

@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
+#include "log/AppVersion.h"
 #include "log/Warnings.h"
 #include "prefs/PrefManager.h"
 #include "reports/PostFormSocket.h"
@@ -18,12 +19,6 @@ ReportEndpoint DefaultReportSettings()
     return endpoint;
 }
 
-ReportEndpoint &ReportSettings()
-{
-    static ReportEndpoint settings = DefaultReportSettings();
-    return settings;
-}
-
 QString ReportBody(const QString &text)
 {
     const QString lf = QStringLiteral("\n");
@@ -31,10 +26,10 @@ QString ReportBody(const QString &text)
     return lf + header + lf + lf + text + lf;
 }
 
-FormDictionary ReportForm(const QString &text, const QString &subject, const QString &email)
+FormDictionary ReportForm(const QString &recipient, const QString &text, const QString &subject, const QString &email)
 {
     FormDictionary form;
-    form.Set(QStringLiteral("recipient"), ReportSettings().Recipient);
+    form.Set(QStringLiteral("recipient"), recipient);
     form.Set(QStringLiteral("subject"), subject);
     form.Set(QStringLiteral("email"), email);
     form.Set(QStringLiteral("env_report"), QStringLiteral("REMOTE_HOST,HTTP_USER_AGENT"));
@@ -45,32 +40,36 @@ FormDictionary ReportForm(const QString &text, const QString &subject, const QSt
 QString ReportEmailAddress()
 {
     try {
-        if (!PrefMgr)
+        if (!PrefMgr())
             throw VandrelError(VandrelError::NilObject, QStringLiteral("PrefMgr does not exist"));
-        return PrefMgr->GetString(QStringLiteral("UserEmailAddress"));
+        return PrefMgr()->GetString(QStringLiteral("UserEmailAddress"));
     } catch (...) {
         ShowWarning(QStringLiteral("PostExceptionReport Can't get email address"));
         return QString();
     }
 }
 
-void PostStringArrayReport(const QStringList &lines, const QString &subject)
+ProblemReporter::ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs)
+    : mEndpoint(std::move(endpoint)), mClock(clock), mDialogs(std::move(dialogs))
+{
+}
+
+void ProblemReporter::PostStringArrayReport(const QStringList &lines, const QString &subject)
 {
     PostExceptionReport(lines.join(QLatin1Char('\n')), subject);
 }
 
-void PostExceptionReport(const QString &text, const QString &subject)
+void ProblemReporter::PostExceptionReport(const QString &text, const QString &subject)
 {
     const QString email = ReportEmailAddress();
-    auto socket = std::make_unique<PostFormSocket>();
-    socket->SetFormData(ReportForm(text, subject, email));
+    auto socket = std::make_unique<PostFormSocket>(mClock, mDialogs);
+    socket->SetFormData(ReportForm(mEndpoint.Recipient, text, subject, email));
     socket->SetRequestHeader(QStringLiteral("user-agent"), VersionString());
     socket->SetRequestHeader(QStringLiteral("Content-type"), QString::fromLatin1(ReportContentType));
     socket->Yield = true;
     socket->SetSendProgressDialogEnabled(true);
     LogMsg(QStringLiteral(">About to post form"), 0xFFFF);
-    const ReportEndpoint endpoint = ReportSettings();
-    socket->Post(endpoint.Url, endpoint.TimeoutSeconds);
+    socket->Post(mEndpoint.Url, mEndpoint.TimeoutSeconds);
     LogMsg(QStringLiteral("<Finished posting form"), 0xFFFF);
     socket->SetSendProgressDialogEnabled(false);
 }

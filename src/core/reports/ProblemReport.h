@@ -1,12 +1,14 @@
 #pragma once
 
 #include "reports/HTTPFormClient.h"
+#include "reports/PostFormSocket.h"
 
 #include <QString>
 #include <QStringList>
 
-// Where problem reports go. Starts from the build configuration
-// (VANDREL_REPORT_URL, VANDREL_REPORT_RECIPIENT); tests point it elsewhere.
+class Clock;
+
+// Where problem reports go.
 struct ReportEndpoint
 {
     QString Url;
@@ -14,8 +16,7 @@ struct ReportEndpoint
     // The post gives up after this long without any progress of the exchange.
     double TimeoutSeconds = 30;
 };
-ReportEndpoint &ReportSettings();
-// The endpoint of this build's configuration.
+// The endpoint of this build's configuration (VANDREL_REPORT_URL, VANDREL_REPORT_RECIPIENT).
 ReportEndpoint DefaultReportSettings();
 
 inline constexpr char ReportContentType[] = "application/x-www-form-urlencoded; charset=UTF-8";
@@ -23,12 +24,27 @@ inline constexpr char ReportContentType[] = "application/x-www-form-urlencoded; 
 // LF + environment header + LF + LF + text + LF.
 QString ReportBody(const QString &text);
 // The five fields of a report, in their order.
-FormDictionary ReportForm(const QString &text, const QString &subject, const QString &email);
+FormDictionary ReportForm(const QString &recipient, const QString &text, const QString &subject, const QString &email);
 // The user's address from the preferences, or empty text (and a warning) when
 // it cannot be read.
 QString ReportEmailAddress();
 
-// Joins the lines with LF and posts them as one report.
-void PostStringArrayReport(const QStringList &lines, const QString &subject);
-// Builds and posts one report; returns when the post has ended.
-void PostExceptionReport(const QString &text, const QString &subject);
+// Posts problem reports to one endpoint, timed by one clock, with progress windows
+// from one factory. The application makes one and hands it to the log window.
+class ProblemReporter
+{
+public:
+    ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs);
+
+    const ReportEndpoint &Endpoint() const { return mEndpoint; }
+
+    // Joins the lines with LF and posts them as one report.
+    void PostStringArrayReport(const QStringList &lines, const QString &subject);
+    // Builds and posts one report; returns when the post has ended.
+    void PostExceptionReport(const QString &text, const QString &subject);
+
+private:
+    const ReportEndpoint mEndpoint;
+    Clock &mClock;
+    const SendProgressDialogFactory mDialogs;
+};

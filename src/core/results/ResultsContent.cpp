@@ -62,10 +62,8 @@ ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelect
         series.label = QString::fromLatin1(row.label);
         series.color = row.color;
         series.fill = false;
-        series.values = CopyDoubleArray(&(table.*row.values));
-        // Sample 0 is not charted; the table keeps it.
-        if (!series.values.isEmpty())
-            series.values.removeFirst();
+        // Sample 0 is not charted; the table keeps it. The series shares the table's array.
+        series.values = SeriesValues(table.*row.values, 1);
         series.drawAsLine = true;
         series.markerStyle = 1;
         content.series.append(std::move(series));

@@ -5,6 +5,38 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+
+// The values of a chart series: the samples of one of the table's series from a given index
+// on. The table's array is shared, not copied (the table never changes), so the chart's
+// own points are the only copy of a series that is shown.
+class SeriesValues
+{
+public:
+    SeriesValues() = default;
+    explicit SeriesValues(QVector<double> samples, qsizetype from = 0)
+        : mSamples(std::move(samples)), mFrom(qBound<qsizetype>(0, from, mSamples.size()))
+    {
+    }
+
+    qsizetype size() const { return mSamples.size() - mFrom; }
+    bool isEmpty() const { return size() == 0; }
+    const double &operator[](qsizetype k) const { return mSamples[mFrom + k]; }
+    const double *begin() const { return mSamples.constData() + mFrom; }
+    const double *end() const { return mSamples.constData() + mSamples.size(); }
+    // A copy of the values, for whoever needs an array of its own.
+    QVector<double> toVector() const { return QVector<double>(begin(), end()); }
+
+    friend bool operator==(const SeriesValues &a, const SeriesValues &b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    QVector<double> mSamples;
+    qsizetype mFrom = 0;
+};
+
 // What the speeds chart shows: plain data the chart widget draws.
 struct ChartSeries
 {
@@ -13,7 +45,7 @@ struct ChartSeries
     bool fill = false;
     bool drawAsLine = true;
     int markerStyle = 1;    // style 1 of the chart's end-point styles
-    QVector<double> values; // from sample 1 on
+    SeriesValues values;    // from sample 1 on
 };
 
 // Label of chart point k (sample k + 1): (k + 1) * 0.99 / 25.4 as "0.000", then
@@ -57,7 +89,7 @@ struct SeriesSelection
 
 // The chart of a table: the ticked series in their fixed order, each without
 // sample 0, and one x-axis label per sample from sample 1 on (counted by
-// IntervalSpeeds, whatever is ticked).
+// IntervalSpeeds, whatever is ticked). The series share the table's arrays.
 ChartContent SpeedsChartContent(const ResultSpeedTableClass &table, SeriesSelection ticked);
 
 // A new array with the same values; an absent array gives an empty one.

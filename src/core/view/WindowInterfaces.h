@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 
+#include <memory>
 #include <optional>
 
-struct ChartContent;
+class ResultSpeedTableClass;
 struct SerialDeviceInfo;
-struct SeriesSelection;
 
-// Everything the core logic reaches a main window through. The window (or a
-// test's fake) implements these; the logic gets them through its constructor.
+// Everything the core logic reaches a main window through. The window's own
+// widgets implement these (the console, the page panel, the results page), or
+// a test's fakes; the logic gets them through its constructor.
 
 // Where the core's user-visible text goes: the main window's console.
 class ConsoleSink
@@ -72,31 +73,22 @@ public:
     virtual ~DatasetReceiver() = default;
     // Throws VandrelError when the text is not a dataset the program can
     // decode; whatever the window shows then stays as it was.
-    virtual void HandleJSONUtf8(QByteArray jsonText) = 0;
+    virtual void HandleJSONText(QByteArray jsonText) = 0;
 };
 
-// What the capture-results page of a main window offers the results logic
-// (CaptureResultsController). The list is not part of it: the window shows
-// the controller's SpeedsListModel in its QTableView, so a new capture reaches
-// the list as a model reset.
+// The capture-results page of a main window as the results logic
+// (CaptureResultsController) sees it: it shows a capture in its chart, with
+// the series its own check boxes tick, and in its list.
 class ResultsView
 {
 public:
     virtual ~ResultsView() = default;
 
-    // Replaces everything SpeedsGraph shows: series, x-axis labels, axis and
-    // grid visibility. Called after each capture and each check-box change.
-    virtual void ShowChart(const ChartContent &content) = 0;
-
-    // The four series check boxes as they are now.
-    virtual SeriesSelection SeriesChecked() const = 0;
-
-    // Geometry for the one-time placement of list and chart, in whole pixels
-    // of the page's content area.
-    virtual int SpeedsListboxLeft() const = 0;
-    virtual int ConnectButtonLeft() const = 0; // left edge of PBConnect
-    virtual void SetSpeedsListboxWidth(int width) = 0;
-    virtual void SetSpeedsGraphPlacement(int left, int width) = 0;
+    // Rebuilds SpeedsGraph from table and the ticked check boxes, and keeps the
+    // table for later changes of the boxes; no table: no change.
+    virtual void LoadSpeedsGraph(const std::shared_ptr<const ResultSpeedTableClass> &table) = 0;
+    // Shows table in SpeedsListbox.
+    virtual void LoadSpeedsListbox(const std::shared_ptr<const ResultSpeedTableClass> &table) = 0;
 };
 
 // The modal save-file dialog, seen from the logic that asks for a file name.

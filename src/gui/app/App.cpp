@@ -1,17 +1,20 @@
 #include "app/App.h"
 
 #include "log/AppVersion.h"
-#include "log/Dialogs.h"
-#include "log/KeyState.h"
 #include "log/QtDialogPresenter.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
+#include "reports/Clock.h"
 #include "reports/Logger.h"
+#include "reports/ProblemReport.h"
+#include "reports/SendProgressDialog.h"
 #include "app/AppLogic.h"
 #include "menu/MainMenuBar.h"
+#include "device/SerialPorts.h"
 #include "window/MainWindow.h"
+#include "window/QtFileChooser.h"
 #include "menu/MenuHandlers.h"
 #include "log/QtKeyState.h"
 #include "app/QuitSignals.h"
@@ -36,7 +39,6 @@ public:
 };
 
 App *gApp = nullptr;
-QtDialogPresenter gDialogs;
 
 } // namespace
 
@@ -61,17 +63,27 @@ App::App(int &argc, char **argv, AppPlatform platform)
     AppVersion() = ThisBuildVersion();
     setApplicationVersion(AppVersion().shortVersion);
 
+    // The services, once for the program: whatever the platform hands in, the real ones
+    // otherwise.
     if (!mPlatform.keys) {
         mOwnKeys = std::make_unique<QtKeyState>();
         mPlatform.keys = mOwnKeys.get();
     }
-    SetKeyStateSource(mPlatform.keys);
+    if (!mPlatform.dialogs) {
+        mOwnDialogs = std::make_unique<QtDialogPresenter>();
+        mPlatform.dialogs = mOwnDialogs.get();
+    }
     if (!mPlatform.screen) {
         mOwnScreen = std::make_unique<QtScreenArea>();
         mPlatform.screen = mOwnScreen.get();
     }
-    if (!Dialogs())
-        SetDialogPresenter(&gDialogs);
+    mFiles = std::make_unique<QtFileChooser>();
+    mServices.keys = mPlatform.keys;
+    mServices.dialogs = mPlatform.dialogs;
+    mRunning = std::make_unique<RunningAppServices>(mServices);
+    mClock = std::make_unique<SystemClock>();
+    mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
+                                                  *mClock, SendProgressWindows());
     if (mPlatform.programFolder.isEmpty())
         mPlatform.programFolder = applicationDirPath();
     if (mPlatform.userPrefsFolder.isEmpty())
@@ -94,10 +106,7 @@ App::App(int &argc, char **argv, AppPlatform platform)
 
 App::~App()
 {
-    if (Dialogs() == &gDialogs)
-        SetDialogPresenter(nullptr);
-    if (mOwnKeys)
-        SetKeyStateSource(nullptr);
+    mRunning.reset();
     if (gApp == this)
         gApp = nullptr;
 }
@@ -145,7 +154,7 @@ bool App::Event_UnhandledException(qint64 errorNumber, const QString &message)
             LogMsg(QStringLiteral("Errors not shown while an error was shown: ") + QString::number(mUnshownErrors),
                    0xFFFF);
     });
-    ShowMessageBox(text);
+    mServices.dialogs->ShowMessageBox(text);
     return true;
 }
 
@@ -154,7 +163,7 @@ void App::Event_Opening()
     setQuitOnLastWindowClosed(true);
     InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
     if (mPlatform.keys->IsKeyDown(2))
-        ShowLogWindow();
+        ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
     ReadPrefs();
     MainWindow *window = NewMainWindow();
@@ -196,7 +205,7 @@ bool App::_FileNewWindow_Action()
 
 bool App::_HelpAbout_Action()
 {
-    ShowMessageBox(AboutText());
+    mServices.dialogs->ShowMessageBox(AboutText());
     return true;
 }
 
@@ -208,9 +217,11 @@ MainWindow *App::FirstWindow() const
 MainWindow *App::NewMainWindow()
 {
     MainWindowServices services;
-    services.keys = mPlatform.keys;
-    services.dialogs = Dialogs();
-    services.prefs = PrefMgr;
+    services.files = mFiles.get();
+    services.ports = &SystemSerialPorts();
+    services.keys = mServices.keys;
+    services.dialogs = mServices.dialogs;
+    services.prefs = mServices.prefs;
     MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

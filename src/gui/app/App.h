@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/AppServices.h"
 #include "log/HandlerGuard.h"
 
 #include <QApplication>
@@ -7,8 +8,13 @@
 #include <functional>
 #include <memory>
 
+class DialogPresenter;
+class FileChooser;
+class Clock;
 class KeyStateSource;
+class ProblemReporter;
 class ScreenAreaSource;
+struct ReportEndpoint;
 class MainWindow;
 struct MainWindowServices;
 
@@ -16,9 +22,11 @@ struct MainWindowServices;
 struct AppPlatform
 {
     KeyStateSource *keys = nullptr;        // null: the real key state
+    DialogPresenter *dialogs = nullptr;    // null: the platform's message dialogs
     ScreenAreaSource *screen = nullptr;    // null: the real first display
-    // Makes each new main window from the services the application hands it (key state,
-    // dialogs, preferences store); null: a plain MainWindow.
+    const ReportEndpoint *report = nullptr; // null: where this build sends problem reports
+    // Makes each new main window from the services the application hands it (save dialog,
+    // serial ports, key state, dialogs, preferences store); null: a plain MainWindow.
     std::function<MainWindow *(const MainWindowServices &)> makeMainWindow;
     // The program's own folder and the user's configuration folder for the preferences file;
     // empty: the real ones.
@@ -56,8 +64,16 @@ private:
     MainWindow *NewMainWindow();
 
     AppPlatform mPlatform;
+    // The real ones, where the platform hands in none.
     std::unique_ptr<KeyStateSource> mOwnKeys;
+    std::unique_ptr<DialogPresenter> mOwnDialogs;
     std::unique_ptr<ScreenAreaSource> mOwnScreen;
+    std::unique_ptr<FileChooser> mFiles;
+    std::unique_ptr<Clock> mClock;
+    std::unique_ptr<ProblemReporter> mReporter;
+    // Built once; every window and the module functions get these.
+    AppServices mServices;
+    std::unique_ptr<RunningAppServices> mRunning;
     QPointer<MainWindow> mFirstWindow;
     bool mClosed = false;
     // An unhandled-error box is open; the errors that came meanwhile.

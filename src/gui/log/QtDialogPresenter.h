@@ -2,8 +2,8 @@
 
 #include "log/Dialogs.h"
 
-// Shows the core's questions as QMessageBox dialogs. Install one at start-up:
-//     static QtDialogPresenter presenter; SetDialogPresenter(&presenter);
+// Shows the core's questions as QMessageBox dialogs: the application's own, which it hands
+// to every window and to the module functions (log/AppServices.h).
 class QtDialogPresenter final : public DialogPresenter
 {
 public:

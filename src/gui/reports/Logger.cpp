@@ -2,8 +2,6 @@
 
 #include "log/HandlerGuard.h"
 #include "reports/ProblemReport.h"
-#include "reports/PostFormSocket.h"
-#include "reports/SendProgressDialog.h"
 #include "menu/MainMenuBar.h"
 #include "menu/MenuHandlers.h"
 
@@ -29,10 +27,8 @@ QVariant LoggerListModel::data(const QModelIndex &index, int role) const
     return LogRowModel::data(index, role);
 }
 
-Logger::Logger()
+Logger::Logger(ProblemReporter &reporter) : mReporter(reporter)
 {
-    if (!HasSendProgressDialogFactory())
-        InstallSendProgressDialog();
     Layout();
     CreateControls();
     AddMenuHandlers();
@@ -163,7 +159,7 @@ void Logger::PBSend_Pressed()
                 self->DeleteIfClosed();
         }
     } depth(this);
-    PostStringArrayReport(DumpListbox(), QStringLiteral("Log File"));
+    mReporter.PostStringArrayReport(DumpListbox(), QStringLiteral("Log File"));
 }
 
 void Logger::Timer1_Action()
@@ -227,13 +223,13 @@ void Logger::DeleteIfClosed()
     }
 }
 
-void ShowLogWindow()
+void ShowLogWindow(ProblemReporter &reporter)
 {
     if (Trace::LoggerWindow()) {
         Trace::SetLogToWindow(true);
         return;
     }
-    auto *window = new Logger;
+    auto *window = new Logger(reporter);
     window->SetDeleteWhenClosed(true);
     Trace::AttachLoggerWindow(window);
     window->show();

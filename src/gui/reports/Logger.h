@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class ProblemReporter;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -20,12 +21,12 @@ public:
 };
 
 // The log window: the trace rows in a three-column list, a Close button and a
-// button that posts the listed rows as a problem report.
+// button that posts the listed rows as a problem report through the given reporter.
 class Logger : public QWidget, public LoggerWindowInterface
 {
     Q_OBJECT
 public:
-    Logger();
+    explicit Logger(ProblemReporter &reporter);
     ~Logger() override;
 
     // Rows traced since the last timer tick, oldest first.
@@ -65,6 +66,7 @@ private:
     void PlaceControls();
     void DeleteIfClosed();
 
+    ProblemReporter &mReporter;
     QList<LoggerMsgRec> mMsgQueue;
     LoggerListModel *mRows = nullptr;
     QTableView *mListBox1 = nullptr;
@@ -78,4 +80,4 @@ private:
 };
 
 // Opens the log window (or, when one exists, turns row queueing back on).
-void ShowLogWindow();
+void ShowLogWindow(ProblemReporter &reporter);

@@ -3,7 +3,7 @@
 #include "device/ComboBoxPopupMenu.h"
 #include "device/LinkController.h"
 #include "log/HandlerGuard.h"
-#include "log/QtDialogPresenter.h"
+#include "log/VandrelError.h"
 #include "results/CaptureResultsController.h"
 #include "window/AnchorLayout.h"
 #include "window/ConsoleView.h"
@@ -11,8 +11,8 @@
 #include "menu/MainMenuBar.h"
 #include "window/MainWindowLayout.h"
 #include "menu/MenuHandlers.h"
-#include "window/QtFileChooser.h"
-#include "log/QtKeyState.h"
+#include "window/PagePanel.h"
+#include "results/ResultsPage.h"
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
 #include "window/Toolbar1.h"
@@ -77,26 +77,9 @@ void SetTextColour(QWidget *w, QPalette::ColorRole role, QColor colour)
 MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QMainWindow(parent), mServices(services)
 {
-    if (!mServices.files) {
-        mOwnFileChooser = std::make_unique<QtFileChooser>(this);
-        mServices.files = mOwnFileChooser.get();
-    }
-    if (!mServices.ports)
-        mServices.ports = &SystemSerialPorts();
-    if (!mServices.keys) {
-        mOwnKeys = std::make_unique<QtKeyState>();
-        mServices.keys = mOwnKeys.get();
-    }
-    if (!mServices.dialogs) {
-        mOwnDialogs = std::make_unique<QtDialogPresenter>();
-        mServices.dialogs = mOwnDialogs.get();
-    }
-    // Talks to this window only through its interfaces, and only once the controls exist.
-    mResults = std::make_unique<CaptureResultsController>(static_cast<ResultsView &>(*this),
-                                                          static_cast<PageSelector &>(*this),
-                                                          static_cast<ConsoleSink &>(*this),
-                                                          *mServices.files, *mServices.dialogs);
-
+    // The application hands every window its services; a window makes none of its own.
+    if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs)
+        throw VandrelError(VandrelError::NilObject, QStringLiteral("MainWindow: a service is missing"));
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
     setCentralWidget(mContent);
@@ -118,11 +101,6 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
-
-const ResultSpeedTablePtr &MainWindow::ResultSpeedTable() const
-{
-    return mResults->ResultSpeedTable();
-}
 
 void MainWindow::Layout()
 {
@@ -186,6 +164,15 @@ void MainWindow::Bind(Sender *sender, Signal signal, Handler handler)
 
 void MainWindow::_CreateControls0()
 {
+    // What the link writes to and what it hands datasets to exist before it, each placed
+    // when the creation order reaches it: the console (control 25), the page panel (20) and
+    // the results page on it, and the capture results that fill that page.
+    mMessageArea = new ConsoleView;
+    mPanelPages = new PagePanel;
+    mResultsPage = new ResultsPage;
+    mResults = std::make_unique<CaptureResultsController>(*mResultsPage, *mPanelPages, *mMessageArea,
+                                                          *mServices.files, *mServices.dialogs);
+
     // 1. CommandMgr: the serial link with its design settings, and what belongs to it: the
     // chooser's logic (its rows live on the combo box placed as control 3), both timers
     // (controls 5 and 39) and the device actions. The link binds its own data-received and
@@ -193,8 +180,8 @@ void MainWindow::_CreateControls0()
     mDevicesPopup = new QComboBox;
     mDevicesMenu = new ComboBoxPopupMenu(mDevicesPopup);
     mDevice = std::make_unique<LinkController>(LinkController::Window{
-        static_cast<ConsoleSink &>(*this), *mResults, static_cast<PageSelector &>(*this), mDTRLamp,
-        mRTSLamp, *mDevicesMenu, *mServices.ports, *mServices.keys, *mServices.dialogs, mServices.prefs});
+        *mMessageArea, *mResults, *mPanelPages, mDTRLamp, mRTSLamp, *mDevicesMenu, *mServices.ports,
+        *mServices.keys, *mServices.dialogs, mServices.prefs});
     mDevice->LinkStatusTimer().setObjectName(QStringLiteral("LinkStatusTimer"));
     mDevice->ReconnectDelay().setObjectName(QStringLiteral("ReconnectDelay"));
 
@@ -284,10 +271,9 @@ void MainWindow::_CreateControls0()
     }
 
     // 20. PanelPages: console, capture results, WiFi.
-    mPanelPages = new QStackedWidget;
     static const char *const pageNames[] = {"ConsolePage", "ResultsPage", "WiFiPage"};
     for (int i = 0; i < 3; ++i) {
-        mPages[i] = new QWidget;
+        mPages[i] = i == 1 ? mResultsPage : new QWidget;
         mPages[i]->setObjectName(QString::fromLatin1(pageNames[i]));
         mPanelPages->addWidget(mPages[i]);
     }
@@ -312,8 +298,7 @@ void MainWindow::_CreateControls0()
     SetTextColour(mlabPassword, QPalette::WindowText, Qt::black);
     Place(mlabPassword, "labPassword");
 
-    // 25. MessageArea: the console.
-    mMessageArea = new ConsoleView;
+    // 25. MessageArea: the console, made before the link.
     {
         QPalette p = mMessageArea->palette();
         p.setColor(QPalette::Base, Qt::white);
@@ -335,12 +320,10 @@ void MainWindow::_CreateControls0()
     Place(mPBClearConsole, "PBClearConsole");
     Bind(mPBClearConsole, &QPushButton::clicked, [this] { PBClearConsole_Pressed(); });
 
+    const ResultsPage::Placer place = [this](QWidget *control, const char *name) { Place(control, name); };
+
     // 27. SpeedsGraph: the chart; its left and width are set beside the list when it opens.
-    mSpeedsGraph = new SpeedsChart;
-    mSpeedsGraph->setBackground(Qt::white);
-    Place(mSpeedsGraph, "SpeedsGraph");
-    mSpeedsGraph->SetPopoverEnabled(true);
-    mSpeedsGraph->setFocusPolicy(Qt::NoFocus);
+    mResultsPage->CreateSpeedsGraph(place);
 
     // 28, 29. Label1, Label2: the texts of the WiFi page.
     mLabel1 = new QLabel;
@@ -382,37 +365,16 @@ void MainWindow::_CreateControls1()
     // 31. tfSSID
     makeField(mtfSSID, "tfSSID");
 
+    const ResultsPage::Placer place = [this](QWidget *control, const char *name) { Place(control, name); };
+
     // 32. SpeedsListbox: the results list, showing this window's capture.
-    mSpeedsListbox = new ::SpeedsListbox;
-    Place(mSpeedsListbox, "SpeedsListbox");
-    mSpeedsListbox->setFont(FixedPitchFont(10));
-    mSpeedsListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mSpeedsListbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mSpeedsListbox->setModel(mResults->ListModel());
+    mResultsPage->CreateSpeedsListbox(place)->setFont(FixedPitchFont(10));
 
     // 33. PBSaveAsCSV
-    mPBSaveAsCSV = new QPushButton;
-    Place(mPBSaveAsCSV, "PBSaveAsCSV");
-    Bind(mPBSaveAsCSV, &QPushButton::clicked, [this] { PBSaveAsCSV_Pressed(); });
+    Bind(mResultsPage->CreatePBSaveAsCSV(place), &QPushButton::clicked, [this] { PBSaveAsCSV_Pressed(); });
 
-    // 34 to 37: the chart's series boxes, each ticked or not before its handler is bound.
-    const struct {
-        QCheckBox **field;
-        const char *name;
-        bool ticked;
-        void (MainWindow::*handler)();
-    } boxes[] = {
-        {&mCBIntervalSpeed, "CBIntervalSpeed", true, &MainWindow::CBIntervalSpeed_ValueChanged},
-        {&mCBIntervalAccel, "CBIntervalAccel", false, &MainWindow::CBIntervalAccel_ValueChanged},
-        {&mCBOverallAccel, "CBOverallAccel", false, &MainWindow::CBOverallAccel_ValueChanged},
-        {&mCBOverallSpeed, "CBOverallSpeed", true, &MainWindow::CBOverallSpeed_ValueChanged},
-    };
-    for (const auto &b : boxes) {
-        *b.field = new QCheckBox;
-        Place(*b.field, b.name);
-        (*b.field)->setChecked(b.ticked);
-        Bind(*b.field, &QCheckBox::toggled, [this, handler = b.handler] { (this->*handler)(); });
-    }
+    // 34 to 37: the chart's series boxes; the page redraws its chart when one changes.
+    mResultsPage->CreateSeriesBoxes(place);
 
     // 38. Toolbar11, above the content area.
     mToolbar11 = new Toolbar1(this);
@@ -480,6 +442,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 CommandManager *MainWindow::CommandMgr() const { return &mDevice->CommandMgr(); }
 QTimer *MainWindow::LinkStatusTimer() const { return &mDevice->LinkStatusTimer(); }
 QTimer *MainWindow::ReconnectDelay() const { return &mDevice->ReconnectDelay(); }
+QStackedWidget *MainWindow::PanelPages() const { return mPanelPages; }
+SpeedsChart *MainWindow::SpeedsGraph() const { return mResultsPage->SpeedsGraph(); }
+::SpeedsListbox *MainWindow::SpeedsListbox() const { return mResultsPage->SpeedsListbox(); }
+QPushButton *MainWindow::PBSaveAsCSV() const { return mResultsPage->PBSaveAsCSV(); }
+QCheckBox *MainWindow::CBIntervalSpeed() const { return mResultsPage->CBIntervalSpeed(); }
+QCheckBox *MainWindow::CBIntervalAccel() const { return mResultsPage->CBIntervalAccel(); }
+QCheckBox *MainWindow::CBOverallAccel() const { return mResultsPage->CBOverallAccel(); }
+QCheckBox *MainWindow::CBOverallSpeed() const { return mResultsPage->CBOverallSpeed(); }
 
 void MainWindow::JewelLamp::SetStatus(bool on)
 {
@@ -489,15 +459,12 @@ void MainWindow::JewelLamp::SetStatus(bool on)
 
 void MainWindow::CommandMgr_DataReceived() { mDevice->CommandMgr_DataReceived(); }
 void MainWindow::CommandMgr_LineStateChanged() {}
-void MainWindow::PBConnect_Pressed() { Connect(); }
+void MainWindow::PBConnect_Pressed() { mDevice->Connect(); }
 void MainWindow::DevicesPopup_Opening() {}
 void MainWindow::DevicesPopup_SelectionChanged() { mDevice->DevicesPopup_SelectionChanged(); }
-void MainWindow::PBDisconnect_Pressed() { Disconnect(); }
-void MainWindow::LinkStatusTimer_Action() { UpdateLinkStatus(); }
-void MainWindow::ReconnectDelay_Action() { Connect(); }
-void MainWindow::Connect() { mDevice->Connect(); }
-void MainWindow::Disconnect() { mDevice->Disconnect(); }
-void MainWindow::UpdateLinkStatus() { mDevice->UpdateLinkStatus(); }
+void MainWindow::PBDisconnect_Pressed() { mDevice->Disconnect(); }
+void MainWindow::LinkStatusTimer_Action() { mDevice->UpdateLinkStatus(); }
+void MainWindow::ReconnectDelay_Action() { mDevice->Connect(); }
 
 void MainWindow::PBPageOptoSensor_Pressed() { mDevice->PBPageOptoSensor_Pressed(); }
 void MainWindow::PBPagePulseRoller_Pressed() { mDevice->PBPagePulseRoller_Pressed(); }
@@ -506,19 +473,14 @@ void MainWindow::PBPageShowCaptureData_Pressed() { mDevice->PBPageShowCaptureDat
 void MainWindow::PBPageCapture_Pressed() { mDevice->PBPageCapture_Pressed(); }
 void MainWindow::PBRestart_Pressed() { mDevice->PBRestart_Pressed(); }
 void MainWindow::PBPageStatus_Pressed() { mDevice->PBPageStatus_Pressed(); }
-void MainWindow::PBOptoMinus_Pressed() { AdjustOptoThreshold(false); }
-void MainWindow::PBOptoPlus_Pressed() { AdjustOptoThreshold(true); }
+void MainWindow::PBOptoMinus_Pressed() { mDevice->AdjustOptoThreshold(false); }
+void MainWindow::PBOptoPlus_Pressed() { mDevice->AdjustOptoThreshold(true); }
 void MainWindow::PBSaveScreen_Pressed() { mDevice->PBSaveScreen_Pressed(); }
 void MainWindow::PBDoOTA_Pressed() { mDevice->PBDoOTA_Pressed(); }
 
 void MainWindow::PBAddWiFiNetwork_Pressed()
 {
     mDevice->PBAddWiFiNetwork_Pressed(mtfSSID->text(), mtfPassword->text());
-}
-
-void MainWindow::AdjustOptoThreshold(bool up)
-{
-    mDevice->AdjustOptoThreshold(up);
 }
 
 // ---- Console ----
@@ -533,16 +495,6 @@ void MainWindow::PBClearConsole_Pressed()
     mMessageArea->Clear();
 }
 
-void MainWindow::StatusMessage(const QString &text)
-{
-    mMessageArea->StatusMessage(text);
-}
-
-void MainWindow::AppendReceivedLine(const QString &line)
-{
-    mMessageArea->AppendReceivedLine(line);
-}
-
 // ---- Capture results ----
 
 void MainWindow::SpeedsListbox_Opening()
@@ -552,96 +504,19 @@ void MainWindow::SpeedsListbox_Opening()
 
 void MainWindow::PBSaveAsCSV_Pressed()
 {
-    SaveCSVfile(ResultSpeedTable());
-}
-
-// The four series boxes share one body: redraw the chart from this window's capture.
-void MainWindow::CBIntervalSpeed_ValueChanged()
-{
-    LoadSpeedsGraph(ResultSpeedTable());
-}
-
-void MainWindow::CBIntervalAccel_ValueChanged()
-{
-    LoadSpeedsGraph(ResultSpeedTable());
-}
-
-void MainWindow::CBOverallAccel_ValueChanged()
-{
-    LoadSpeedsGraph(ResultSpeedTable());
-}
-
-void MainWindow::CBOverallSpeed_ValueChanged()
-{
-    LoadSpeedsGraph(ResultSpeedTable());
-}
-
-void MainWindow::HandleJSONText(const QString &jsonText)
-{
-    mResults->HandleJSONText(jsonText);
-}
-
-void MainWindow::LoadSpeedsGraph(const ResultSpeedTablePtr &table)
-{
-    mResults->LoadSpeedsGraph(table);
-}
-
-void MainWindow::LoadSpeedsListbox(const ResultSpeedTablePtr &table)
-{
-    mResults->LoadSpeedsListbox(table);
-}
-
-void MainWindow::SaveCSVfile(const ResultSpeedTablePtr &table)
-{
-    mResults->SaveCSVfile(table);
+    mResults->SaveCSVfile(mResults->ResultSpeedTable());
 }
 
 void MainWindow::AdjustGraphNListbox()
 {
-    mResults->AdjustGraphNListbox();
-}
-
-void MainWindow::ShowChart(const ChartContent &content)
-{
-    mSpeedsGraph->ShowContent(content);
-}
-
-SeriesSelection MainWindow::SeriesChecked() const
-{
-    SeriesSelection ticked;
-    ticked.intervalSpeed = mCBIntervalSpeed->isChecked();
-    ticked.intervalAccel = mCBIntervalAccel->isChecked();
-    ticked.overallSpeed = mCBOverallSpeed->isChecked();
-    ticked.overallAccel = mCBOverallAccel->isChecked();
-    return ticked;
-}
-
-int MainWindow::SpeedsListboxLeft() const
-{
-    return mAnchors->Bounds(mSpeedsListbox).left();
-}
-
-int MainWindow::ConnectButtonLeft() const
-{
-    return mAnchors->Bounds(mPBConnect).left();
-}
-
-void MainWindow::SetSpeedsListboxWidth(int width)
-{
-    mAnchors->SetWidth(mSpeedsListbox, width);
-}
-
-void MainWindow::SetSpeedsGraphPlacement(int left, int width)
-{
-    QRect r = mAnchors->Bounds(mSpeedsGraph);
-    r.moveLeft(left);
-    r.setWidth(width);
-    mAnchors->SetBounds(mSpeedsGraph, r);
-}
-
-void MainWindow::SelectPage(int index)
-{
-    mPanelPages->setCurrentIndex(index);
+    ::SpeedsListbox *list = mResultsPage->SpeedsListbox();
+    const ListChartPlacement placement = PlaceListAndChart(
+        mAnchors->Bounds(list).left(), mAnchors->Bounds(mPBConnect).left(), SpeedsListModel::ColumnCount);
+    mAnchors->SetWidth(list, placement.listWidth);
+    QRect chart = mAnchors->Bounds(mResultsPage->SpeedsGraph());
+    chart.moveLeft(placement.chartLeft);
+    chart.setWidth(placement.chartWidth);
+    mAnchors->SetBounds(mResultsPage->SpeedsGraph(), chart);
 }
 
 // ---- Pages, keys, window events ----
@@ -656,7 +531,7 @@ void MainWindow::Toolbar11_Pressed(QAction *item)
             return;
         }
     }
-    StatusMessage(QStringLiteral("Invalid toolbar item"));
+    mMessageArea->StatusMessage(QStringLiteral("Invalid toolbar item"));
 }
 
 QString MainWindow::KeyText(int key, const QString &text)
@@ -672,14 +547,14 @@ QString MainWindow::KeyText(int key, const QString &text)
 
 bool MainWindow::Event_KeyDown(const QString &key)
 {
-    StatusMessage(QStringLiteral("Window KeyDown event"));
+    mMessageArea->StatusMessage(QStringLiteral("Window KeyDown event"));
     const int code = key.isEmpty() ? -1 : key.at(0).unicode();
     if (code == 30) {
-        AdjustOptoThreshold(true);
+        mDevice->AdjustOptoThreshold(true);
         return true;
     }
     if (code == 31) {
-        AdjustOptoThreshold(false);
+        mDevice->AdjustOptoThreshold(false);
         return true;
     }
     return false;
@@ -760,9 +635,9 @@ void MainWindow::Event_Resized()
 void MainWindow::AdjustCBPositions()
 {
     // Tops and widths stay; all four boxes are as wide as the first.
-    const QRect chart = mAnchors->Bounds(mSpeedsGraph);
-    const auto lefts = ML::SpreadCheckBoxes(chart.left(), chart.width(), mCBIntervalSpeed->width());
-    QCheckBox *const leftToRight[] = {mCBIntervalSpeed, mCBIntervalAccel, mCBOverallSpeed, mCBOverallAccel};
+    const QRect chart = mAnchors->Bounds(SpeedsGraph());
+    const auto lefts = ML::SpreadCheckBoxes(chart.left(), chart.width(), CBIntervalSpeed()->width());
+    QCheckBox *const leftToRight[] = {CBIntervalSpeed(), CBIntervalAccel(), CBOverallSpeed(), CBOverallAccel()};
     for (int i = 0; i < 4; ++i)
         mAnchors->SetLeft(leftToRight[i], lefts[i]);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "view/WindowInterfaces.h"
-#include "results/ResultSpeedTable.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -18,6 +17,8 @@ class PrefManagerClass;
 class LinkController;
 class SerialPortEnumerator;
 class ConsoleView;
+class PagePanel;
+class ResultsPage;
 class JewelClass;
 class QAction;
 class SpeedsChart;
@@ -33,28 +34,27 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 
-// What a window uses of the world outside it; tests put fakes here.
+// What a window uses of the world outside it: the application's (App::NewMainWindow), or a
+// test's fakes. All but the store are required; they must outlive the window.
 struct MainWindowServices
 {
-    FileChooser *files = nullptr;           // null: the platform's save dialog
-    SerialPortEnumerator *ports = nullptr;  // null: the machine's serial ports
-    KeyStateSource *keys = nullptr;         // null: the real key state
-    DialogPresenter *dialogs = nullptr;     // null: the platform's message dialogs
+    FileChooser *files = nullptr;
+    SerialPortEnumerator *ports = nullptr;
+    KeyStateSource *keys = nullptr;
+    DialogPresenter *dialogs = nullptr;
     std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
 };
 
 // The console window: drives one device over one serial link. Every instance has its own
 // controls, link, timers, console text and capture. Closing hides it; whoever creates
 // windows with new sets Qt::WA_DeleteOnClose to have them go with their close.
-class MainWindow : public QMainWindow, private ConsoleSink, private ResultsView, private PageSelector
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(const MainWindowServices &services = {}, QWidget *parent = nullptr);
+    // Throws VandrelError (NilObject) when a required service is missing.
+    explicit MainWindow(const MainWindowServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
-
-    // The latest capture received on this window's link; none before the first.
-    const ResultSpeedTablePtr &ResultSpeedTable() const;
 
     // Controls, in creation order.
     CommandManager *CommandMgr() const;
@@ -76,28 +76,32 @@ public:
     QPushButton *PBOptoPlus() const { return mPBOptoPlus; }
     QPushButton *PBSaveScreen() const { return mPBSaveScreen; }
     QPushButton *PBDoOTA() const { return mPBDoOTA; }
-    QStackedWidget *PanelPages() const { return mPanelPages; }
+    QStackedWidget *PanelPages() const;
     QGroupBox *GBWiFiNetwork() const { return mGBWiFiNetwork; }
     QPushButton *PBAddWiFiNetwork() const { return mPBAddWiFiNetwork; }
     QLabel *labSSID() const { return mlabSSID; }
     QLabel *labPassword() const { return mlabPassword; }
     ConsoleView *MessageArea() const { return mMessageArea; }
     QPushButton *PBClearConsole() const { return mPBClearConsole; }
-    SpeedsChart *SpeedsGraph() const { return mSpeedsGraph; }
+    SpeedsChart *SpeedsGraph() const;
     QLabel *Label1() const { return mLabel1; }
     QLabel *Label2() const { return mLabel2; }
     QLineEdit *tfPassword() const { return mtfPassword; }
     QLineEdit *tfSSID() const { return mtfSSID; }
-    ::SpeedsListbox *SpeedsListbox() const { return mSpeedsListbox; }
-    QPushButton *PBSaveAsCSV() const { return mPBSaveAsCSV; }
-    QCheckBox *CBIntervalSpeed() const { return mCBIntervalSpeed; }
-    QCheckBox *CBIntervalAccel() const { return mCBIntervalAccel; }
-    QCheckBox *CBOverallAccel() const { return mCBOverallAccel; }
-    QCheckBox *CBOverallSpeed() const { return mCBOverallSpeed; }
+    ::SpeedsListbox *SpeedsListbox() const;
+    QPushButton *PBSaveAsCSV() const;
+    QCheckBox *CBIntervalSpeed() const;
+    QCheckBox *CBIntervalAccel() const;
+    QCheckBox *CBOverallAccel() const;
+    QCheckBox *CBOverallSpeed() const;
     Toolbar1 *Toolbar11() const { return mToolbar11; }
     QTimer *ReconnectDelay() const;
     // The link side of this window: serial link, chooser logic, timers, device actions.
     LinkController &DeviceLink() const { return *mDevice; }
+    // The capture side: the window's capture table, where its link hands every dataset.
+    CaptureResultsController &Results() const { return *mResults; }
+    // Page 1 of PanelPages, with the results list, the chart and their controls.
+    ResultsPage *CaptureResultsPage() const { return mResultsPage; }
 
     // The entries of the window's menu bar: the program's shared ones.
     QAction *HelpMenu() const;
@@ -144,10 +148,6 @@ public:
     void PBClearConsole_Pressed();
     void SpeedsListbox_Opening();
     void PBSaveAsCSV_Pressed();
-    void CBIntervalSpeed_ValueChanged();
-    void CBIntervalAccel_ValueChanged();
-    void CBOverallAccel_ValueChanged();
-    void CBOverallSpeed_ValueChanged();
     void Toolbar11_Pressed(QAction *item);
     void ReconnectDelay_Action();
 
@@ -158,18 +158,6 @@ public:
     void Event_Resizing();
     void Event_Resized();
     bool _FileClose_Action();
-
-    void StatusMessage(const QString &text) override;
-    void UpdateLinkStatus();
-    void AdjustOptoThreshold(bool up);
-    void Connect();
-    void Disconnect();
-
-    // Capture results of this window.
-    void HandleJSONText(const QString &jsonText);
-    void LoadSpeedsGraph(const ResultSpeedTablePtr &table);
-    void LoadSpeedsListbox(const ResultSpeedTablePtr &table);
-    void SaveCSVfile(const ResultSpeedTablePtr &table);
 
     // The key text that Event_KeyDown receives for a key event.
     static QString KeyText(int key, const QString &text);
@@ -188,18 +176,6 @@ private:
     void AdjustCBPositions();
     void AdjustGraphNListbox();
 
-    // ConsoleSink: a line received from the device.
-    void AppendReceivedLine(const QString &line) override;
-    // ResultsView
-    void ShowChart(const ChartContent &content) override;
-    SeriesSelection SeriesChecked() const override;
-    int SpeedsListboxLeft() const override;
-    int ConnectButtonLeft() const override;
-    void SetSpeedsListboxWidth(int width) override;
-    void SetSpeedsGraphPlacement(int left, int width) override;
-    // PageSelector
-    void SelectPage(int index) override;
-
     QWidget *ContainerWidget(int container) const;
     void Place(QWidget *control, const char *name);
     // Connects a control's event to its handler, guarded; made once the control's settings
@@ -207,9 +183,6 @@ private:
     template <typename Sender, typename Signal, typename Handler>
     void Bind(Sender *sender, Signal signal, Handler handler);
 
-    std::unique_ptr<FileChooser> mOwnFileChooser;
-    std::unique_ptr<KeyStateSource> mOwnKeys;
-    std::unique_ptr<DialogPresenter> mOwnDialogs;
     MainWindowServices mServices;
     std::unique_ptr<CaptureResultsController> mResults;
 
@@ -228,6 +201,7 @@ private:
     QWidget *mContent = nullptr;
     AnchorLayout *mAnchors = nullptr;
     QWidget *mPages[3] = {};
+    ResultsPage *mResultsPage = nullptr; // mPages[1]
     QList<QWidget *> mTabOrder[5];
 
     QPushButton *mPBConnect = nullptr;
@@ -247,23 +221,16 @@ private:
     QPushButton *mPBOptoPlus = nullptr;
     QPushButton *mPBSaveScreen = nullptr;
     QPushButton *mPBDoOTA = nullptr;
-    QStackedWidget *mPanelPages = nullptr;
+    PagePanel *mPanelPages = nullptr;
     QGroupBox *mGBWiFiNetwork = nullptr;
     QPushButton *mPBAddWiFiNetwork = nullptr;
     QLabel *mlabSSID = nullptr;
     QLabel *mlabPassword = nullptr;
     ConsoleView *mMessageArea = nullptr;
     QPushButton *mPBClearConsole = nullptr;
-    SpeedsChart *mSpeedsGraph = nullptr;
     QLabel *mLabel1 = nullptr;
     QLabel *mLabel2 = nullptr;
     QLineEdit *mtfPassword = nullptr;
     QLineEdit *mtfSSID = nullptr;
-    ::SpeedsListbox *mSpeedsListbox = nullptr;
-    QPushButton *mPBSaveAsCSV = nullptr;
-    QCheckBox *mCBIntervalSpeed = nullptr;
-    QCheckBox *mCBIntervalAccel = nullptr;
-    QCheckBox *mCBOverallAccel = nullptr;
-    QCheckBox *mCBOverallSpeed = nullptr;
     Toolbar1 *mToolbar11 = nullptr;
 };

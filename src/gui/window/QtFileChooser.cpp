@@ -1,12 +1,14 @@
 #include "window/QtFileChooser.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 
 QString QtFileChooser::ChooseSaveFile(const QString &initialFolder, const QString &prompt,
                                       const QString &suggestedName, const QString &title)
 {
-    QFileDialog dialog(mParent, title, initialFolder);
+    // Without a window of its own, over the window the user is working in.
+    QFileDialog dialog(mParent ? mParent : QApplication::activeWindow(), title, initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The prompt stands by the name field; a native dialog may not show it.

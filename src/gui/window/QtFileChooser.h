@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// The save-file dialog of the platform, shown modally over a window.
+// The save-file dialog of the platform, shown modally over a window: the given one, or the
+// active window when none is given.
 class QtFileChooser final : public FileChooser
 {
 public:

@@ -1,5 +1,6 @@
 // A window's device side end to end: chooser, connect, commands arriving at a
 // fake device, lines and datasets coming back, restart, a vanishing device.
+#include "log/AppServices.h"
 #include "common/FakeLinkWindow.h"
 #include "fakedevice/FakeDevice.h"
 #include "log/HandlerGuard.h"
@@ -66,18 +67,22 @@ class tst_LinkController : public QObject
         QVERIFY(w.controller.Link().IsOpen());
     }
 
+    // The running application's services, as the application would hold them.
+    AppServices mServices;
+    RunningAppServices mRunning{mServices};
+
 private slots:
     void initTestCase()
     {
         QVERIFY(mPrefsDir.isValid());
         CheckFoldersExist(mPrefsDir.path(), mPrefsDir.path());
         InitPrefs();
-        QVERIFY(PrefMgr);
+        QVERIFY(PrefMgr());
     }
 
     void init()
     {
-        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QString()));
+        PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QString()));
         ReportingApp::reported.clear();
         ReportingApp::reachedNotify.clear();
     }
@@ -94,7 +99,7 @@ private slots:
 
         w.ports.devices = {{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0")},
                            {QStringLiteral("ttyACM1"), QStringLiteral("/dev/ttyACM1")}};
-        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("TTYacm1")));
+        PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("TTYacm1")));
         chooser.Event_Opening();
         QCOMPARE(w.popup.RowCount(), 3);
         QCOMPARE(w.popup.RowText(1), QStringLiteral("ttyUSB0"));
@@ -104,7 +109,7 @@ private slots:
         QCOMPARE(chooser.SelectedDevice()->location, QStringLiteral("/dev/ttyACM1"));
         QVERIFY(w.console.status.isEmpty()); // the restored choice does not connect
 
-        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("COM9")));
+        PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("COM9")));
         chooser.Event_Opening();
         QCOMPARE(w.popup.SelectedRowIndex(), 0);
 
@@ -127,12 +132,12 @@ private slots:
         w.popup.SetSelectedRowIndex(0);
         w.controller.DevicesPopup_SelectionChanged();
         QVERIFY(w.console.status.isEmpty());
-        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QString());
+        QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QString());
 
         QVERIFY(!w.dtr.status && !w.rts.status);
         w.popup.SetSelectedRowIndex(1);
         w.controller.DevicesPopup_SelectionChanged();
-        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
+        QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
         QCOMPARE(w.console.status, QStringList{kOpen});
         QVERIFY(w.controller.Link().IsOpen());
         QVERIFY(w.dtr.status && w.rts.status);
@@ -156,16 +161,16 @@ private slots:
     void withoutAPreferencesStoreNoPortIsSaved()
     {
         FakeDevice device;
-        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("FakePort")));
+        PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("FakePort")));
         FakeLinkWindow w(nullptr);
         w.ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
         w.controller.DevicesPopup().Event_Opening();
         QCOMPARE(w.popup.SelectedRowIndex(), 0);
-        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QString()));
+        PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QString()));
         w.popup.SetSelectedRowIndex(1);
         w.controller.DevicesPopup_SelectionChanged();
         QCOMPARE(w.console.status, QStringList{kOpen});
-        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QString());
+        QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QString());
     }
 
     void connectFailuresAreShownAndLeaveTheLinkClosed()
@@ -208,12 +213,16 @@ private slots:
 
     void usesItsOwnKeysDialogsAndStore()
     {
-        // What the program has installed for itself does not reach a window's link.
-        FakeKeyState programKeys;
+        // What the running application has for itself does not reach a window's link.
+        TestKeyState programKeys;
         programKeys.shift = programKeys.alt = true;
         FakeLinkDialogs programDialogs;
-        SetDialogPresenter(&programDialogs);
-        const auto uninstall = qScopeGuard([] { SetDialogPresenter(nullptr); });
+        mServices.keys = &programKeys;
+        mServices.dialogs = &programDialogs;
+        const auto uninstall = qScopeGuard([this] {
+            mServices.keys = nullptr;
+            mServices.dialogs = nullptr;
+        });
         auto store = std::make_shared<PrefManagerClass>(QStringLiteral("Vandrel Preferences"), mPrefsDir.path(),
                                                         QString());
         store->RegisterItem(QStringLiteral("PortDeviceName"), PrefValueKind::Text);
@@ -222,7 +231,7 @@ private slots:
 
         ConnectTo(w, {&device});
         QCOMPARE(store->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FAKE0"));
-        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QString());
+        QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QString());
         w.controller.PBPagePulseRoller_Pressed();
         w.controller.PBRestart_Pressed();
         QTRY_COMPARE(device.Received(), QByteArray("<VDM6|2|1|0><VDM4|4|0>"));

@@ -47,7 +47,7 @@ private:
             device.Send(piece);
             if (!QTest::qWaitFor([&] { return received.size() > before; }, 5000))
                 return {QStringLiteral("(no read)")};
-            framer.Receive(link.ReadAll());
+            framer.Receive(link.ReadAllUtf8());
         }
         return lines;
     }
@@ -59,7 +59,7 @@ private:
         timer.start();
         while (text.size() < characters && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            text += link.ReadAll();
+            text += QString::fromUtf8(link.ReadAllUtf8());
         }
         return text;
     }
@@ -150,7 +150,7 @@ private slots:
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             device.Send(bytes.mid(i, 1));
             QVERIFY(received.wait(5000));
-            text += link.ReadAll();
+            text += QString::fromUtf8(link.ReadAllUtf8());
         }
         QCOMPARE(text, QStringLiteral("A\u00e9B\U0001F600C"));
 
@@ -209,7 +209,7 @@ private slots:
         device.Vanish();
         QVERIFY(lost.wait(5000));
         QVERIFY(!link.IsOpen());
-        QCOMPARE(link.ReadAll(), QString());
+        QCOMPARE(link.ReadAllUtf8(), QByteArray());
         link.WriteText(QStringLiteral("<VDM4|4|0>")); // dropped, no error
 
         QCOMPARE(OpenError(link), QStringLiteral("Port not found."));

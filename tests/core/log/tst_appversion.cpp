@@ -1,4 +1,5 @@
 #include "log/AppVersion.h"
+#include "log/AppServices.h"
 #include "log/KeyState.h"
 #include "common/FakeKeyState.h"
 
@@ -19,12 +20,15 @@ private Q_SLOTS:
     void keyStateFallsBackToNoKeysDown()
     {
         {
-            FakeKeyState keys;
+            TestKeyState keys;
             keys.shift = true;
-            QVERIFY(KeyState().ShiftDown());
+            AppServices services;
+            services.keys = &keys;
+            RunningAppServices running(services);
+            QVERIFY(AppKeyState().ShiftDown());
         }
-        QVERIFY(!KeyState().ShiftDown());
-        QVERIFY(!KeyState().IsKeyDown(2));
+        QVERIFY(!AppKeyState().ShiftDown());
+        QVERIFY(!AppKeyState().IsKeyDown(2));
     }
 };
 

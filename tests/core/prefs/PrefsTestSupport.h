@@ -58,8 +58,6 @@ public:
 class RecordingDialogs final : public DialogPresenter
 {
 public:
-    RecordingDialogs() { SetDialogPresenter(this); }
-    ~RecordingDialogs() override { SetDialogPresenter(nullptr); }
     int ShowMsgDialog(const MsgDialogRequest &request) override
     {
         asked.append(request);

@@ -1,6 +1,7 @@
 #include "PrefsTestSupport.h"
 
 #include "common/FakeKeyState.h"
+#include "log/AppServices.h"
 #include "common/SpecialFiles.h"
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"
@@ -24,6 +25,9 @@ class TestPrefsBootstrap : public QObject
 
     std::unique_ptr<QTemporaryDir> mProgram;
     std::unique_ptr<QTemporaryDir> mConfig;
+    // What the application would hand in: each test sets the keys and dialogs it uses.
+    AppServices mServices;
+    std::unique_ptr<RunningAppServices> mRunning;
 
     QString prefsPath() const { return mConfig->filePath(FileName); }
     QString backupPath() const { return prefsPath() + QStringLiteral(".bak"); }
@@ -39,21 +43,26 @@ class TestPrefsBootstrap : public QObject
 private Q_SLOTS:
     void init()
     {
-        PrefMgr.reset();
+        mServices = AppServices();
+        mRunning = std::make_unique<RunningAppServices>(mServices);
         mProgram = std::make_unique<QTemporaryDir>();
         mConfig = std::make_unique<QTemporaryDir>();
     }
-    void cleanup() { PrefMgr.reset(); }
+    void cleanup()
+    {
+        mRunning.reset();
+        mServices = AppServices();
+    }
 
     void checkFoldersExistCreatesTheStoreOnce()
     {
         RecordingLogWindow log;
         createStore();
-        QVERIFY(PrefMgr);
-        QCOMPARE(PrefMgr->PrefsFile(), prefsPath());
-        const auto first = PrefMgr;
+        QVERIFY(PrefMgr());
+        QCOMPARE(PrefMgr()->PrefsFile(), prefsPath());
+        const auto first = PrefMgr();
         createStore();
-        QCOMPARE(PrefMgr, first);
+        QCOMPARE(PrefMgr(), first);
         QCOMPARE(log.lines(), (QStringList{QStringLiteral("CheckFoldersExist finished"),
                                            QStringLiteral("CheckFoldersExist finished")}));
         QVERIFY(!QFileInfo::exists(prefsPath())); // nothing is read or written
@@ -70,12 +79,12 @@ private Q_SLOTS:
         createStore();
         RecordingLogWindow log;
         InitPrefs();
-        QCOMPARE(PrefMgr->GetString(ApiKey), QString());
-        QCOMPARE(PrefMgr->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
-        QCOMPARE(PrefMgr->GetString(Port), QString());
+        QCOMPARE(PrefMgr()->GetString(ApiKey), QString());
+        QCOMPARE(PrefMgr()->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
+        QCOMPARE(PrefMgr()->GetString(Port), QString());
         QVERIFY(log.lines().isEmpty());
         // Registered as text: other kinds are refused.
-        PrefMgr->Set(Port, PrefValue::fromInt32(3));
+        PrefMgr()->Set(Port, PrefValue::fromInt32(3));
         QCOMPARE(log.warnings(), QStringList{QStringLiteral("PrefManager.Set: PortDeviceName does not match its registered type")});
     }
 
@@ -84,7 +93,7 @@ private Q_SLOTS:
         RecordingLogWindow log;
         InitPrefs();
         QCOMPARE(log.warnings(), QStringList{QStringLiteral("InitPrefs: PrefMgr is NIL")});
-        QVERIFY(!PrefMgr);
+        QVERIFY(!PrefMgr());
 
         try {
             ReadPrefs();
@@ -94,8 +103,10 @@ private Q_SLOTS:
         }
         QVERIFY_THROWS_EXCEPTION(VandrelError, SavePrefs());
 
-        FakeKeyState keys;
+        TestKeyState keys;
+        mServices.keys = &keys;
         RecordingDialogs dialogs;
+        mServices.dialogs = &dialogs;
         CheckRestoreDefaultPrefs(); // Shift not held: no store needed
         keys.shift = true;
         dialogs.answer = 1;
@@ -125,9 +136,11 @@ private Q_SLOTS:
         QVERIFY(WriteAllBytes(backupPath(), "older backup"));
         createStore();
 
-        FakeKeyState keys;
+        TestKeyState keys;
+        mServices.keys = &keys;
         keys.shift = shift;
         RecordingDialogs dialogs;
+        mServices.dialogs = &dialogs;
         dialogs.answer = answer;
         RecordingLogWindow log;
         CheckRestoreDefaultPrefs();
@@ -152,21 +165,23 @@ private Q_SLOTS:
         if (restored) {
             QVERIFY(!QFileInfo::exists(prefsPath()));
             QCOMPARE(ReadAllBytes(backupPath()), saved);
-            QCOMPARE(PrefMgr->GetString(Port), QString());
-            QCOMPARE(PrefMgr->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
+            QCOMPARE(PrefMgr()->GetString(Port), QString());
+            QCOMPARE(PrefMgr()->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
         } else {
             QCOMPARE(ReadAllBytes(prefsPath()), saved);
             QCOMPARE(ReadAllBytes(backupPath()), QByteArray("older backup"));
-            QCOMPARE(PrefMgr->GetString(Port), QStringLiteral("/dev/ttyACM0"));
+            QCOMPARE(PrefMgr()->GetString(Port), QStringLiteral("/dev/ttyACM0"));
         }
     }
 
     void restoreWithoutAFile()
     {
         createStore();
-        FakeKeyState keys;
+        TestKeyState keys;
+        mServices.keys = &keys;
         keys.shift = true;
         RecordingDialogs dialogs;
+        mServices.dialogs = &dialogs;
         dialogs.answer = 2;
         RecordingLogWindow log;
         CheckRestoreDefaultPrefs();
@@ -182,7 +197,7 @@ private Q_SLOTS:
         createStore();
         CheckRestoreDefaultPrefs();
         ReadPrefs();
-        QCOMPARE(PrefMgr->GetString(Port), QString());
+        QCOMPARE(PrefMgr()->GetString(Port), QString());
         SavePrefs();
         QCOMPARE(ReadAllBytes(prefsPath()), Defaults());
         QCOMPARE(log.lines(), (QStringList{
@@ -213,8 +228,8 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("the start and shut-down ") + why));
 
         ReadPrefs();
-        QCOMPARE(PrefMgr->GetString(Port), QString());
-        QCOMPARE(PrefMgr->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
+        QCOMPARE(PrefMgr()->GetString(Port), QString());
+        QCOMPARE(PrefMgr()->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
         SavePrefs();
         QCOMPARE(SpecialFiles::TypeOf(prefsPath(), false), QStringLiteral("named pipe"));
         QCOMPARE(log.lines(), (QStringList{
@@ -236,9 +251,9 @@ private Q_SLOTS:
         QVERIFY(WriteAllBytes(prefsPath(), "PortDeviceName<QuorPS>COM3<QuorPS>\r\n"));
         createStore();
         ReadPrefs();
-        QCOMPARE(PrefMgr->GetString(Port), QStringLiteral("COM3"));
-        QCOMPARE(PrefMgr->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
-        QCOMPARE(PrefMgr->GetString(ApiKey), QString());
+        QCOMPARE(PrefMgr()->GetString(Port), QStringLiteral("COM3"));
+        QCOMPARE(PrefMgr()->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
+        QCOMPARE(PrefMgr()->GetString(ApiKey), QString());
     }
 
     void fileBesideTheProgramIsUsed()
@@ -247,8 +262,8 @@ private Q_SLOTS:
         QVERIFY(WriteAllBytes(beside, "PortDeviceName<QuorPS>COM7<QuorPS>\n"));
         createStore();
         ReadPrefs();
-        QCOMPARE(PrefMgr->GetString(Port), QStringLiteral("COM7"));
-        PrefMgr->Set(Port, PrefValue(QStringLiteral("COM8")));
+        QCOMPARE(PrefMgr()->GetString(Port), QStringLiteral("COM7"));
+        PrefMgr()->Set(Port, PrefValue(QStringLiteral("COM8")));
         SavePrefs();
         QVERIFY(ReadAllBytes(beside).contains("PortDeviceName<QuorPS>COM8<QuorPS>"));
         QVERIFY(!QFileInfo::exists(prefsPath()));
@@ -256,14 +271,16 @@ private Q_SLOTS:
 
     void startUpToShutDownRoundTrip()
     {
-        FakeKeyState keys;
+        TestKeyState keys;
+        mServices.keys = &keys;
         RecordingDialogs dialogs;
+        mServices.dialogs = &dialogs;
 
         // First run: defaults, a port choice, saved at shut-down.
         createStore();
         CheckRestoreDefaultPrefs();
         ReadPrefs();
-        PrefMgr->Set(Port, PrefValue::fromString(QStringLiteral("/dev/ttyUSB0")));
+        PrefMgr()->Set(Port, PrefValue::fromString(QStringLiteral("/dev/ttyUSB0")));
         SavePrefs();
         const QByteArray firstFile = ReadAllBytes(prefsPath());
         QCOMPARE(firstFile, "LastUsedDeviceAPIKey<QuorPS><QuorPS>" + Eol()
@@ -271,23 +288,23 @@ private Q_SLOTS:
                                 + "PortDeviceName<QuorPS>/dev/ttyUSB0<QuorPS>" + Eol());
 
         // Second run in a new store: the choice is back.
-        PrefMgr.reset();
+        mServices.prefs.reset();
         createStore();
         CheckRestoreDefaultPrefs();
         ReadPrefs();
-        QCOMPARE(PrefMgr->GetString(Port), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(PrefMgr()->GetString(Port), QStringLiteral("/dev/ttyUSB0"));
         SavePrefs();
         QCOMPARE(ReadAllBytes(prefsPath()), firstFile);
 
         // Third run with Shift held and "Defaults": the old file goes to ".bak",
         // the run uses the defaults and shut-down writes them anew.
-        PrefMgr.reset();
+        mServices.prefs.reset();
         keys.shift = true;
         dialogs.answer = 2;
         createStore();
         CheckRestoreDefaultPrefs();
         ReadPrefs();
-        QCOMPARE(PrefMgr->GetString(Port), QString());
+        QCOMPARE(PrefMgr()->GetString(Port), QString());
         SavePrefs();
         QCOMPARE(ReadAllBytes(backupPath()), firstFile);
         QCOMPARE(ReadAllBytes(prefsPath()), Defaults());

@@ -4,15 +4,22 @@
 #include "common/FakeTraceWindow.h"
 #include "common/FakeProgressDialog.h"
 #include "common/FormSinkServer.h"
+#include "common/ManualClock.h"
 
 #include <QNetworkReply>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <functional>
 #include <stdexcept>
 
 namespace {
+using std::chrono::milliseconds;
+
+// Posts that are not about their time-out keep the real one as a safety net.
+SystemClock gRealClock;
+
 QStringList Names(const FakeTraceWindow &window)
 {
     return window.names();
@@ -23,9 +30,12 @@ class RecordingClient : public HTTPFormClient
 {
     Q_OBJECT
 public:
+    explicit RecordingClient(Clock &clock = gRealClock) : HTTPFormClient(clock) {}
     bool Event_SendProgress(qint64 sent, qint64 left) override
     {
         reports.append({sent, left});
+        if (left == 0 && onAllSent)
+            onAllSent();
         if (throwAt > 0 && reports.size() == throwAt)
             throw std::runtime_error("handler failed");
         return cancelWhen && cancelWhen(sent, left);
@@ -35,12 +45,35 @@ public:
     QList<qint64> errors;
     int throwAt = 0;
     std::function<bool(qint64 sent, qint64 left)> cancelWhen;
+    std::function<void()> onAllSent;
+};
+
+// A client that moves its clock on by a step each time more of the answer has come.
+class ClockStepper : public HTTPFormClient
+{
+public:
+    ClockStepper(ManualClock &clock, milliseconds step) : HTTPFormClient(clock), mClock(clock), mStep(step) {}
+    void Event_ReceiveProgress(qint64 received, qint64, const QString &) override
+    {
+        if (received <= mReceived)
+            return;
+        mReceived = received;
+        ++pieces;
+        mClock.Advance(mStep);
+    }
+    int pieces = 0;
+
+private:
+    ManualClock &mClock;
+    milliseconds mStep;
+    qint64 mReceived = 0;
 };
 
 // A report socket that watches how much of the reply waits unread in the client.
 class ReplyWatcher : public PostFormSocket
 {
 public:
+    ReplyWatcher() : PostFormSocket(gRealClock, {}) {}
     void Event_ReceiveProgress(qint64 received, qint64 total, const QString &newData) override
     {
         PostFormSocket::Event_ReceiveProgress(received, total, newData);
@@ -154,7 +187,7 @@ private Q_SLOTS:
     {
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostFormSocket socket;
+        PostFormSocket socket(gRealClock, dialogs.Factory());
         QVERIFY(!socket.SendProgressDialogEnabled());
         QCOMPARE(socket.Event_SendProgress(500, 500), false);
         socket.SetProgressBar(45);
@@ -168,7 +201,7 @@ private Q_SLOTS:
     {
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostFormSocket socket;
+        PostFormSocket socket(gRealClock, dialogs.Factory());
         socket.SetSendProgressDialogEnabled(true);
         socket.SetSendProgressDialogEnabled(true);
         QCOMPARE(dialogs.dialogs.size(), size_t(1));
@@ -212,7 +245,7 @@ private Q_SLOTS:
     void errorEventIsOneWarning()
     {
         TraceCapture trace;
-        PostFormSocket socket;
+        PostFormSocket socket(gRealClock, {});
         socket.Event_Error(-5);
         QCOMPARE(Names(trace.window), QStringList({"** Warning ** PostFormSocket: Error=-5"}));
     }
@@ -251,7 +284,7 @@ private Q_SLOTS:
     {
         FormSinkServer server;
         QVERIFY(server.Start());
-        HTTPFormClient client;
+        HTTPFormClient client(gRealClock);
         FormDictionary form;
         form.Set("k", "v");
         client.SetFormData(form);
@@ -300,30 +333,54 @@ private Q_SLOTS:
         QVERIFY(client.errors.isEmpty());
     }
 
+    // The wait gives up when the time-out has passed on the poster's clock without progress,
+    // not a moment earlier.
     void silenceTimesOut()
     {
         FormSinkServer server({"--mode", "silent"});
         QVERIFY(server.Start());
-        HTTPFormClient client;
+        ManualClock clock;
+        ClockSafetyNet net(clock);
+        RecordingClient client(clock);
         FormDictionary form;
         form.Set("k", "v");
         client.SetFormData(form);
+        bool waitingJustBefore = false;
+        client.onAllSent = [&] {
+            // Once the request is out nothing more happens; the clock alone ends the wait.
+            QTimer::singleShot(0, [&] {
+                clock.Advance(milliseconds(499));
+                waitingJustBefore = clock.Rings() == 0;
+                clock.Advance(milliseconds(1));
+            });
+        };
         QVERIFY(client.Post(server.Url(), 0.5).isEmpty());
+        QVERIFY(!net.fired);
+        QVERIFY(waitingJustBefore);
         QCOMPARE(client.LastOutcome(), HTTPFormClient::PostOutcome::TimedOut);
+        QCOMPARE(clock.Rings(), 1);
+        QCOMPARE(clock.Now(), milliseconds(500));
     }
 
     void timeOutCountsFromTheLastProgress()
     {
-        // Six chunks 0.4 s apart: 2.4 s in all, never 1 s without progress.
-        FormSinkServer server({"--mode", "dribble", "--chunks", "6", "--chunk-delay", "0.4"});
+        // Each piece of the answer comes 0.9 time-outs after the one before: long past the
+        // time-out in all, never the time-out without progress.
+        FormSinkServer server({"--mode", "dribble", "--chunks", "6", "--chunk-delay", "0.05"});
         QVERIFY(server.Start());
-        HTTPFormClient client;
+        ManualClock clock;
+        ClockSafetyNet net(clock);
+        ClockStepper client(clock, milliseconds(900));
         FormDictionary form;
         form.Set("k", "v");
         client.SetFormData(form);
         const QString reply = client.Post(server.Url(), 1.0);
+        QVERIFY(!net.fired);
         QCOMPARE(client.LastOutcome(), HTTPFormClient::PostOutcome::Completed);
         QCOMPARE(reply, QString(96, QLatin1Char('x')));
+        QVERIFY2(client.pieces >= 2, qPrintable(QString::number(client.pieces)));
+        QVERIFY(clock.Now() > milliseconds(1000));
+        QCOMPARE(clock.Rings(), 0);
     }
 
     // A cancel stops only what is still to send: once the whole request is out,
@@ -373,7 +430,7 @@ private Q_SLOTS:
         QVERIFY(server.Start());
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostFormSocket socket;
+        PostFormSocket socket(gRealClock, dialogs.Factory());
         socket.SetFormData(FormOfSize(100));
         socket.SetSendProgressDialogEnabled(true);
         dialogs.dialogs[0]->abort = true;

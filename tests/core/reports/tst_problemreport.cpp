@@ -1,13 +1,15 @@
+#include "log/AppServices.h"
 #include "reports/ProblemReport.h"
 
 #include "BuildInfo.h"
 #include "common/FakeTraceWindow.h"
 #include "log/VandrelError.h"
-#include "log/Warnings.h"
+#include "log/AppVersion.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 #include "common/FakeProgressDialog.h"
 #include "common/FormSinkServer.h"
+#include "common/ManualClock.h"
 #include "reports/PostFormSocket.h"
 
 #include <QRegularExpression>
@@ -65,6 +67,14 @@ void ParseProgress(const FakeTraceWindow &window, QList<Progress> &reports, QLis
 
 // Server options that spread a few MB over many progress reports.
 const QStringList SlowReader{"--read-delay", "0.005", "--read-chunk", "16384", "--rcvbuf", "16384"};
+
+// The build's endpoint with another address.
+ReportEndpoint EndpointAt(const QString &url)
+{
+    ReportEndpoint endpoint = DefaultReportSettings();
+    endpoint.Url = url;
+    return endpoint;
+}
 } // namespace
 
 class TestProblemReport : public QObject
@@ -72,28 +82,24 @@ class TestProblemReport : public QObject
     Q_OBJECT
 private:
     QTemporaryDir mPrefsDir;
-    ReportEndpoint mSaved;
+    // The running application's services, as the application would hold them.
+    AppServices mServices;
+    RunningAppServices mRunning{mServices};
+    // Posts that are not about their time-out keep the real one as a safety net.
+    SystemClock mRealClock;
 
     void UsePrefs(const QString &email)
     {
-        PrefMgr = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), mPrefsDir.path(),
-                                                     mPrefsDir.path());
+        mServices.prefs = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), mPrefsDir.path(),
+                                                             mPrefsDir.path());
         InitPrefs();
         if (!email.isNull())
-            PrefMgr->Set("UserEmailAddress", PrefValue::fromString(email));
+            PrefMgr()->Set("UserEmailAddress", PrefValue::fromString(email));
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        mSaved = ReportSettings();
-        UsePrefs(QString());
-    }
-    void cleanup()
-    {
-        ReportSettings() = mSaved;
-        PrefMgr.reset();
-    }
+    void init() { UsePrefs(QString()); }
+    void cleanup() { mServices.prefs.reset(); }
 
     void buildConfigurationNamesTheEndpoint()
     {
@@ -102,7 +108,10 @@ private Q_SLOTS:
         QCOMPARE(endpoint.Recipient, QString(VANDREL_REPORT_RECIPIENT));
         // The real wait: 30 seconds without progress.
         QCOMPARE(endpoint.TimeoutSeconds, 30.0);
-        QCOMPARE(mSaved.Url, endpoint.Url);
+        // A reporter posts to the endpoint it was made with.
+        ProblemReporter reporter(endpoint, mRealClock, {});
+        QCOMPARE(reporter.Endpoint().Url, endpoint.Url);
+        QCOMPARE(reporter.Endpoint().Recipient, endpoint.Recipient);
         // An https endpoint needs a TLS backend in this Qt.
         if (endpoint.Url.startsWith("https://"))
             QVERIFY(QSslSocket::supportsSsl());
@@ -128,13 +137,14 @@ private Q_SLOTS:
         QFETCH(QString, text);
         FormSinkServer server;
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url("/formmail");
-        ReportSettings().Recipient = QString::fromUtf8("reports+vandrel@example.com");
+        ReportEndpoint endpoint = EndpointAt(server.Url("/formmail"));
+        endpoint.Recipient = QString::fromUtf8("reports+vandrel@example.com");
+        FakeProgressDialogs dialogs;
+        ProblemReporter reporter(endpoint, mRealClock, dialogs.Factory());
         UsePrefs(email);
         TraceCapture trace;
-        FakeProgressDialogs dialogs;
 
-        PostExceptionReport(text, subject);
+        reporter.PostExceptionReport(text, subject);
 
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
@@ -186,10 +196,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         FormSinkServer server;
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostStringArrayReport(lines, "Log File");
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
+        reporter.PostStringArrayReport(lines, "Log File");
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         const QString body = FormSinkServer::Field(requests[0], "Exception Report");
@@ -216,19 +226,19 @@ private Q_SLOTS:
         QFETCH(QStringList, warnings);
         FormSinkServer server;
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
+        FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
         if (setup == "no store") {
-            PrefMgr.reset();
+            mServices.prefs.reset();
         } else if (setup == "throws") {
             auto prototype = std::make_shared<BrokenPickle>();
-            PrefMgr->RegisterClass(prototype);
-            PrefMgr->RegisterItem("UserEmailAddress", PrefValue::fromObject(prototype));
-            PrefMgr->Set("UserEmailAddress", PrefValue::fromObject(std::make_shared<BrokenPickle>()));
-            QVERIFY_THROWS_EXCEPTION(VandrelError, PrefMgr->GetString("UserEmailAddress"));
+            PrefMgr()->RegisterClass(prototype);
+            PrefMgr()->RegisterItem("UserEmailAddress", PrefValue::fromObject(prototype));
+            PrefMgr()->Set("UserEmailAddress", PrefValue::fromObject(std::make_shared<BrokenPickle>()));
+            QVERIFY_THROWS_EXCEPTION(VandrelError, PrefMgr()->GetString("UserEmailAddress"));
         }
         TraceCapture trace;
-        FakeProgressDialogs dialogs;
-        PostExceptionReport("text", "Log File");
+        reporter.PostExceptionReport("text", "Log File");
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(FormSinkServer::Field(requests[0], "email"), email);
@@ -239,10 +249,10 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
+        reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
 
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
@@ -282,9 +292,9 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
         int pressedAfter = -1;
         dialogs.onValue = [&](FakeDialogState &dialog, int) {
             if (pressedAfter >= 0)
@@ -293,7 +303,7 @@ private Q_SLOTS:
             // The user's click lands between two progress reports.
             QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
         };
-        PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('C')), "Log File");
+        reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('C')), "Log File");
 
         QList<Progress> reports;
         QList<QList<qint64>> bars;
@@ -317,14 +327,14 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
         dialogs.onValue = [&](FakeDialogState &dialog, int value) {
             if (value == 90)
                 QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
         };
-        PostExceptionReport(QString(3 * 1000 * 1000, QLatin1Char('A')), "Log File");
+        reporter.PostExceptionReport(QString(3 * 1000 * 1000, QLatin1Char('A')), "Log File");
 
         QList<Progress> reports;
         QList<QList<qint64>> bars;
@@ -352,35 +362,62 @@ private Q_SLOTS:
     {
         QFETCH(bool, serverRuns);
         FormSinkServer server({"--mode", "silent"});
+        QString url = QStringLiteral("http://127.0.0.1:%1/formmail").arg(FormSinkServer::ClosedPort());
         if (serverRuns) {
             QVERIFY(server.Start());
-            ReportSettings().Url = server.Url();
-            ReportSettings().TimeoutSeconds = 1;
-        } else {
-            ReportSettings().Url = QStringLiteral("http://127.0.0.1:%1/formmail").arg(FormSinkServer::ClosedPort());
+            url = server.Url();
         }
-        TraceCapture trace;
+        // The report's own time-out, on a clock that moves only when the request is out.
+        ManualClock clock;
+        ClockSafetyNet net(clock);
         FakeProgressDialogs dialogs;
-        PostExceptionReport("text", "Log File");
+        ProblemReporter reporter(EndpointAt(url), clock, dialogs.Factory());
+        TraceCapture trace;
+        bool waitingJustBefore = false;
+        dialogs.onValue = [&](FakeDialogState &, int value) {
+            if (value != 90)
+                return;
+            QTimer::singleShot(0, [&] {
+                clock.Advance(std::chrono::milliseconds(29999));
+                waitingJustBefore = clock.Rings() == 0;
+                clock.Advance(std::chrono::milliseconds(1));
+            });
+        };
+        reporter.PostExceptionReport("text", "Log File");
+        QVERIFY(!net.fired);
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
         QCOMPARE(Warnings(trace.window), QStringList());
         QCOMPARE(Trace::state().IndentLevel, 0);
         QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        if (serverRuns) {
+            QVERIFY(waitingJustBefore);
+            QCOMPARE(clock.Rings(), 1);
+            QCOMPARE(clock.Now(), std::chrono::milliseconds(30000));
+        } else {
+            QCOMPARE(clock.Rings(), 0);
+        }
     }
 
     void secondReportNestsInsideTheFirst()
     {
         FormSinkServer server({"--reply-delay", "1.0"});
         QVERIFY(server.Start());
-        ReportSettings().Url = server.Url();
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
+        bool innerStarted = false;
         bool innerDone = false;
-        QTimer::singleShot(200, [&] {
-            PostExceptionReport("inner text", "inner");
-            innerDone = true;
-        });
-        PostExceptionReport("outer text", "outer");
+        // The outer request is out and its answer is a second away: the user sends again.
+        dialogs.onValue = [&](FakeDialogState &, int value) {
+            if (value != 90 || innerStarted)
+                return;
+            innerStarted = true;
+            QTimer::singleShot(0, [&] {
+                reporter.PostExceptionReport("inner text", "inner");
+                innerDone = true;
+            });
+        };
+        reporter.PostExceptionReport("outer text", "outer");
         QVERIFY(innerDone);
 
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "|About to post form",

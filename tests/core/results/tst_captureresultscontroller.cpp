@@ -39,7 +39,7 @@ struct FakeWindow
     FakeWindow()
     {
         pages.window = this;
-        QObject::connect(controller.ListModel(), &QAbstractItemModel::modelReset,
+        QObject::connect(&view.list, &QAbstractItemModel::modelReset,
                          [this] { log.calls << QStringLiteral("list%1").arg(TableNote()); });
     }
 
@@ -55,7 +55,7 @@ struct FakeWindow
         return QStringLiteral("page %1, %2 charts, %3 rows, table %4")
             .arg(pages.page)
             .arg(view.charts.size())
-            .arg(controller.ListModel()->rowCount())
+            .arg(view.list.rowCount())
             .arg(table ? QString::number(table->CaptureTimes.size()) : QStringLiteral("none"));
     }
 };
@@ -76,25 +76,25 @@ private Q_SLOTS:
     {
         FakeWindow w;
         w.view.ticked = SeriesSelection{true, false, true, false};
-        w.controller.HandleJSONText(Json(WorkedExample()));
+        w.controller.HandleJSONText(Json(WorkedExample()).toUtf8());
         QCOMPARE(w.log.calls, (QStringList{"chart", "list", "page 1 (table replaced)"}));
         QCOMPARE(w.view.charts.size(), 1);
         QCOMPARE(w.view.charts[0].series.size(), 2);
         QCOMPARE(w.view.charts[0].xLabels.size(), 3);
-        QCOMPARE(w.controller.ListModel()->rowCount(), 4);
-        QCOMPARE(w.controller.ListModel()->Table(), w.controller.ResultSpeedTable());
+        QCOMPARE(w.view.list.rowCount(), 4);
+        QCOMPARE(w.view.list.Table(), w.controller.ResultSpeedTable());
         QCOMPARE(w.controller.ResultSpeedTable()->IntervalAccelerations, (QVector<double>{0, 0, 10000, 5000}));
     }
 
     void secondCaptureReplacesAndShowsResultsAgain()
     {
         FakeWindow w;
-        w.controller.HandleJSONText(Json(WorkedExample()));
+        w.controller.HandleJSONText(Json(WorkedExample()).toUtf8());
         const ResultSpeedTablePtr first = w.controller.ResultSpeedTable();
         w.pages.page = 2; // the user moved on
         w.log.calls.clear();
         w.tableBefore = first;
-        w.controller.HandleJSONText(Json(CaptureOfLength(7)));
+        w.controller.HandleJSONText(Json(CaptureOfLength(7)).toUtf8());
         QCOMPARE(w.log.calls, (QStringList{"chart", "list", "page 1 (table replaced)"}));
         QCOMPARE(w.Visible(), QStringLiteral("page 1, 2 charts, 7 rows, table 7"));
         // Whoever still holds the first table sees it unchanged.
@@ -104,11 +104,11 @@ private Q_SLOTS:
     void otherDatasetOnlyWritesConsoleLine()
     {
         FakeWindow w;
-        w.controller.HandleJSONText(Json(WorkedExample()));
+        w.controller.HandleJSONText(Json(WorkedExample()).toUtf8());
         w.pages.page = 0;
         w.tableBefore = w.controller.ResultSpeedTable();
         w.log.calls.clear();
-        w.controller.HandleJSONText("{\"DatasetType\":\"Status\"}");
+        w.controller.HandleJSONText(QByteArray("{\"DatasetType\":\"Status\"}"));
         QCOMPARE(w.log.calls, QStringList{"status Received unknown Json dataset"});
         QCOMPARE(w.Visible(), QStringLiteral("page 0, 1 charts, 4 rows, table 4"));
         QCOMPARE(w.controller.ResultSpeedTable(), w.tableBefore);
@@ -127,13 +127,13 @@ private Q_SLOTS:
         QFETCH(QString, json);
         QFETCH(qint64, code);
         FakeWindow w;
-        w.controller.HandleJSONText(Json(WorkedExample()));
+        w.controller.HandleJSONText(Json(WorkedExample()).toUtf8());
         w.pages.page = 2;
         w.tableBefore = w.controller.ResultSpeedTable();
         w.log.calls.clear();
         const QString before = w.Visible();
         try {
-            w.controller.HandleJSONText(json);
+            w.controller.HandleJSONText(json.toUtf8());
             QFAIL("accepted");
         } catch (const VandrelError &e) {
             QCOMPARE(e.number(), code);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(w.log.calls, QStringList{});
         QCOMPARE(w.Visible(), before);
         QCOMPARE(w.controller.ResultSpeedTable(), w.tableBefore);
-        QCOMPARE(w.controller.ListModel()->Table(), w.tableBefore);
+        QCOMPARE(w.view.list.Table(), w.tableBefore);
     }
 
     void longerIntervalSpeedIsRefusedBeforeAnythingChanges()
@@ -149,47 +149,22 @@ private Q_SLOTS:
         // Before the first capture too: no chart of a table the window does not hold.
         FakeWindow w;
         QVERIFY_THROWS_EXCEPTION(VandrelError, w.controller.HandleJSONText(Json(
-            With(WorkedExample(), "IntervalSpeed", Numbers({0, 5, 7, 7.5, 8, 9})))));
+            With(WorkedExample(), "IntervalSpeed", Numbers({0, 5, 7, 7.5, 8, 9}))).toUtf8()));
         QCOMPARE(w.log.calls, QStringList{});
         QCOMPARE(w.Visible(), QStringLiteral("page 0, 0 charts, 0 rows, table none"));
-    }
-
-    void checkBoxesRedrawFromWindowTable()
-    {
-        FakeWindow w;
-        w.view.ticked = SeriesSelection{true, true, true, true};
-        w.controller.SeriesCheckBoxesChanged();
-        QCOMPARE(w.log.calls, QStringList{}); // nothing before the first capture
-
-        w.controller.HandleJSONText(Json(WorkedExample()));
-        w.view.ticked = SeriesSelection{false, false, false, true};
-        w.controller.SeriesCheckBoxesChanged();
-        QCOMPARE(w.view.charts.size(), 2);
-        QCOMPARE(w.view.charts[0].series.size(), 4);
-        QCOMPARE(w.view.charts[1].series.size(), 1);
-        QCOMPARE(w.view.charts[1].series[0].label, QStringLiteral("Overall Acceleration"));
-        QCOMPARE(w.view.charts[1].xLabels.size(), 3);
-        QCOMPARE(w.controller.ListModel()->rowCount(), 4);
-    }
-
-    void placesListAndChart()
-    {
-        FakeWindow w;
-        w.controller.AdjustGraphNListbox();
-        QCOMPARE(w.log.calls, (QStringList{"list width 240", "chart at 272 width 615"}));
     }
 
     void saveWithoutTableOrCancelled()
     {
         FakeWindow w;
         w.files.answer = "/should/not/be/used.csv";
-        w.controller.SaveCSVfile();
+        w.controller.SaveCSVfile(w.controller.ResultSpeedTable());
         QCOMPARE(w.log.calls, QStringList{});
 
-        w.controller.HandleJSONText(Json(WorkedExample()));
+        w.controller.HandleJSONText(Json(WorkedExample()).toUtf8());
         w.log.calls.clear();
         w.files.answer.clear();
-        w.controller.SaveCSVfile();
+        w.controller.SaveCSVfile(w.controller.ResultSpeedTable());
         QCOMPARE(w.log.calls, QStringList{"choose file"});
         QCOMPARE(w.files.asked.last(),
                  (QStringList{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
@@ -200,10 +175,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         FakeWindow w;
-        w.controller.HandleJSONText(Json(WorkedExample()));
+        w.controller.HandleJSONText(Json(WorkedExample()).toUtf8());
         w.log.calls.clear();
         w.files.answer = dir.filePath("capture.csv");
-        w.controller.SaveCSVfile();
+        w.controller.SaveCSVfile(w.controller.ResultSpeedTable());
         QCOMPARE(w.log.calls, QStringList{"choose file"});
         const QByteArray text = ReadAll(w.files.answer);
         QVERIFY(text.startsWith(QByteArray("OpticalPin, CaptureTime, Time Delta") ));
@@ -214,10 +189,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         FakeWindow w;
-        w.controller.HandleJSONText(Json(WorkedExample()));
+        w.controller.HandleJSONText(Json(WorkedExample()).toUtf8());
         w.log.calls.clear();
         w.files.answer = dir.filePath("missing folder/capture.csv");
-        w.controller.SaveCSVfile();
+        w.controller.SaveCSVfile(w.controller.ResultSpeedTable());
         QCOMPARE(w.log.calls, (QStringList{"choose file", "message box Unable to Overwrite or Create a new CSV file"}));
         QVERIFY(QDir(dir.path()).isEmpty());
         QVERIFY(w.controller.ResultSpeedTable());

@@ -47,10 +47,10 @@ private Q_SLOTS:
         QCOMPARE(chart.series.size(), 2);
         QCOMPARE(chart.series[0].label, QStringLiteral("Interval Speeds"));
         QCOMPARE(chart.series[0].color, 0x00FF00u);
-        QCOMPARE(chart.series[0].values, (QVector<double>{5, 7, 7.5}));
+        QCOMPARE(chart.series[0].values.toVector(), (QVector<double>{5, 7, 7.5}));
         QCOMPARE(chart.series[1].label, QStringLiteral("Overall Speeds"));
         QCOMPARE(chart.series[1].color, 0x0000FFu);
-        QCOMPARE(chart.series[1].values, (QVector<double>{5, 6, 6.5}));
+        QCOMPARE(chart.series[1].values.toVector(), (QVector<double>{5, 6, 6.5}));
         for (const ChartSeries &s : chart.series) {
             QVERIFY(!s.fill);
             QVERIFY(s.drawAsLine);
@@ -92,7 +92,7 @@ private Q_SLOTS:
         // Labels do not depend on the boxes.
         QCOMPARE(chart.xLabels.size(), 3);
         if (ticked.overallAccel)
-            QCOMPARE(chart.series.last().values, (QVector<double>{0, 5000, 5000}));
+            QCOMPARE(chart.series.last().values.toVector(), (QVector<double>{0, 5000, 5000}));
     }
 
     void chartLabels()
@@ -125,6 +125,20 @@ private Q_SLOTS:
         QCOMPARE(empty.series.size(), 4);
         QVERIFY(empty.series[0].values.isEmpty());
         QVERIFY(empty.xLabels.isEmpty());
+    }
+
+    // A series on show is the table's own array from sample 1 on: the chart's points are the
+    // only copy of it, however often the boxes change.
+    void chartSharesTheTablesArrays()
+    {
+        const ResultSpeedTablePtr table = WorkedTable();
+        const ChartContent chart = SpeedsChartContent(*table, SeriesSelection{true, true, true, true});
+        const QVector<double> *arrays[] = {&table->IntervalSpeeds, &table->IntervalAccelerations,
+                                           &table->OverallSpeeds, &table->OverallAccelerations};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(chart.series[i].values.begin(), arrays[i]->constData() + 1);
+            QCOMPARE(chart.series[i].values.end(), arrays[i]->constData() + arrays[i]->size());
+        }
     }
 
     void copyDoubleArray()

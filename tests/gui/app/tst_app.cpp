@@ -10,6 +10,8 @@
 #include "app/AppLogic.h"
 #include "menu/MainMenuBar.h"
 #include "window/MainWindow.h"
+#include "window/QtFileChooser.h"
+#include "common/WindowTestSupport.h"
 #include "app/ScreenArea.h"
 
 #include <QAction>
@@ -66,7 +68,7 @@ public:
     void ShowMessageBox(const QString &) override { throw VandrelError(9, QStringLiteral("no box")); }
 };
 
-FakeKeyState *gKeys = nullptr;
+TestKeyState *gKeys = nullptr;
 FixedScreen *gScreen = nullptr;
 RecordingDialogs *gDialogs = nullptr;
 QTemporaryDir *gProgram = nullptr;
@@ -87,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(AppInstance()->quitOnLastWindowClosed());
         // The log key was held: the window lists the header, then the opening's traces.
         QVERIFY(Trace::state().LogToWindow);
-        QVERIFY(PrefMgr);
+        QVERIFY(PrefMgr());
     }
 
     void logWindowGetsTheTracesFromTheRestoreQuestionOn()
@@ -146,7 +148,11 @@ private Q_SLOTS:
     {
         gDialogs->boxes.clear();
         FailingDialogs failing;
+        WindowTestPorts none;
+        QtFileChooser files;
         MainWindowServices services;
+        services.files = &files;
+        services.ports = &none;
         services.keys = gKeys;
         services.dialogs = &failing;
         MainWindow w(services);
@@ -178,11 +184,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir program, user;
-    FakeKeyState keys;
+    TestKeyState keys;
     keys.logKey = true;
     FixedScreen screen;
     RecordingDialogs dialogs;
-    SetDialogPresenter(&dialogs);
     gKeys = &keys;
     gScreen = &screen;
     gDialogs = &dialogs;
@@ -191,6 +196,7 @@ int main(int argc, char **argv)
 
     AppPlatform platform;
     platform.keys = &keys;
+    platform.dialogs = &dialogs;
     platform.screen = &screen;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();

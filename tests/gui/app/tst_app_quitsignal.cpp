@@ -70,14 +70,14 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir program, user;
     gUser = &user;
-    FakeKeyState keys;
+    TestKeyState keys;
     WindowTestPorts ports;
     NoDialogs dialogs;
     gDialogs = &dialogs;
-    SetDialogPresenter(&dialogs);
 
     AppPlatform platform;
     platform.keys = &keys;
+    platform.dialogs = &dialogs;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();
     platform.makeMainWindow = WindowsOn(&ports);
@@ -90,8 +90,6 @@ int main(int argc, char **argv)
     // QTest's own handler would take SIGTERM as a crash.
     QStringList arguments = app.arguments();
     arguments << QStringLiteral("-nocrashhandler");
-    const int result = QTest::qExec(&test, arguments);
-    SetDialogPresenter(nullptr);
-    return result;
+    return QTest::qExec(&test, arguments);
 }
 #include "tst_app_quitsignal.moc"

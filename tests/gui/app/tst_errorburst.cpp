@@ -135,14 +135,14 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir program, user;
-    FakeKeyState keys;
+    TestKeyState keys;
     WindowTestPorts ports;
     ModalBoxes boxes;
-    SetDialogPresenter(&boxes);
     gBoxes = &boxes;
 
     AppPlatform platform;
     platform.keys = &keys;
+    platform.dialogs = &boxes;
     platform.programFolder = program.path();
     platform.userPrefsFolder = user.path();
     platform.makeMainWindow = WindowsOn(&ports);
@@ -154,8 +154,6 @@ int main(int argc, char **argv)
     ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
 
     TestErrorBurst test;
-    const int result = QTest::qExec(&test, argc, argv);
-    SetDialogPresenter(nullptr);
-    return result;
+    return QTest::qExec(&test, argc, argv);
 }
 #include "tst_errorburst.moc"

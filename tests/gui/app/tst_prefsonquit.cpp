@@ -20,8 +20,6 @@ namespace {
 class RecordingBoxes final : public DialogPresenter
 {
 public:
-    RecordingBoxes() { SetDialogPresenter(this); }
-    ~RecordingBoxes() override { SetDialogPresenter(nullptr); }
     int ShowMsgDialog(const MsgDialogRequest &) override { return 1; }
     void ShowMessageBox(const QString &text) override { boxes << text; }
     QStringList boxes;
@@ -62,10 +60,11 @@ private Q_SLOTS:
         QVERIFY(disk.fill());
 
         QTemporaryDir program;
-        FakeKeyState keys;
+        TestKeyState keys;
         RecordingBoxes boxes;
         AppPlatform platform;
         platform.keys = &keys;
+        platform.dialogs = &boxes;
         platform.programFolder = program.path();
         platform.userPrefsFolder = disk.path();
         App app(gArgc, gArgv, platform);
@@ -73,8 +72,8 @@ private Q_SLOTS:
         QString portRead;
         QTimer::singleShot(0, &app, [&] {
             // After the opening: the file has been read; the user picks another port and quits.
-            portRead = PrefMgr->GetString(QStringLiteral("PortDeviceName"));
-            PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue(QStringLiteral("/dev/ttyACM1")));
+            portRead = PrefMgr()->GetString(QStringLiteral("PortDeviceName"));
+            PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue(QStringLiteral("/dev/ttyACM1")));
             app.FirstWindow()->close();
         });
         QTimer::singleShot(10000, &app, [] { QCoreApplication::exit(1); });
@@ -87,7 +86,6 @@ private Q_SLOTS:
         QVERIFY2(box.startsWith(QStringLiteral("Internal Error: 6  ")) && box.contains(file)
                      && box.contains(QStringLiteral("No space left on device")),
                  qPrintable(box));
-        PrefMgr.reset();
     }
 };
 

@@ -1,4 +1,5 @@
 // The port chooser on a real combo box, wired the way a window wires it.
+#include "log/AppServices.h"
 #include "common/FakeLinkWindow.h"
 #include "device/ComboBoxPopupMenu.h"
 #include "fakedevice/FakeDevice.h"
@@ -15,6 +16,9 @@ class tst_ComboBoxPopupMenu : public QObject
     Q_OBJECT
 
     QTemporaryDir mPrefsDir;
+    // The running application's services, as the application would hold them.
+    AppServices mServices;
+    RunningAppServices mRunning{mServices};
 
 private slots:
     void initTestCase()
@@ -36,7 +40,7 @@ private slots:
         FakePortList ports;
         TestKeyState keys;
         FakeLinkDialogs dialogs;
-        LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, PrefMgr});
+        LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, mServices.prefs});
         int presses = 0;
         QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [&](int x, int y, bool *keepClosed) {
             ++presses;
@@ -46,7 +50,7 @@ private slots:
                          [&] { controller.DevicesPopup_SelectionChanged(); });
 
         ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
-        PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("fakeport")));
+        PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(QStringLiteral("fakeport")));
         controller.DevicesPopup().Event_Opening();
         QCOMPARE(combo.count(), 2);
         QCOMPARE(combo.itemText(0), QStringLiteral("Select Device Port"));
@@ -67,7 +71,7 @@ private slots:
         combo.setCurrentIndex(1);
         emit combo.activated(1);
         QCOMPARE(console.status, QStringList{QStringLiteral("The serial connection is open.")});
-        QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
+        QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
         controller.PBPageStatus_Pressed();
         QTRY_COMPARE(device.Received(), QByteArray("<VDM6|2|1|6>"));
 

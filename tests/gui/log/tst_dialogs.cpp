@@ -1,3 +1,4 @@
+#include "log/AppServices.h"
 #include "log/Dialogs.h"
 #include "log/QtDialogPresenter.h"
 #include "log/VandrelError.h"
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 // Runs `act` on the modal message box once it is shown.
@@ -56,8 +58,13 @@ class TestDialogs : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { SetDialogPresenter(&mPresenter); }
-    void cleanup() { SetDialogPresenter(nullptr); }
+    // The real dialogs, handed in as the application does.
+    void init()
+    {
+        mServices.dialogs = &mPresenter;
+        mRunning = std::make_unique<RunningAppServices>(mServices);
+    }
+    void cleanup() { mRunning.reset(); }
 
     void keysAnswerByDefaultButton_data()
     {
@@ -181,8 +188,8 @@ private Q_SLOTS:
 
     void withoutPresenterFailsLoudly()
     {
-        SetDialogPresenter(nullptr);
-        QCOMPARE(Dialogs(), nullptr);
+        mRunning.reset();
+        QCOMPARE(TheAppServices(), nullptr);
         try {
             MsgDialogNoParent(QStringLiteral("Q"), QString(), 0, QString(), QString(), QString(), 1);
             QFAIL("no error");
@@ -194,6 +201,8 @@ private Q_SLOTS:
 
 private:
     QtDialogPresenter mPresenter;
+    AppServices mServices;
+    std::unique_ptr<RunningAppServices> mRunning;
 };
 
 QTEST_MAIN(TestDialogs)

@@ -2,6 +2,8 @@
 
 #include "common/TraceTesting.h"
 #include "common/FormSinkServer.h"
+#include "reports/Clock.h"
+#include "reports/PostFormSocket.h"
 #include "reports/ProblemReport.h"
 #include "reports/SendProgressDialog.h"
 #include "menu/MenuHandlers.h"
@@ -10,6 +12,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -28,6 +31,14 @@ Logger *OpenLogger()
     return dynamic_cast<Logger *>(Trace::state().LoggerWindow);
 }
 
+// The build's endpoint with another address.
+ReportEndpoint EndpointAt(const QString &url)
+{
+    ReportEndpoint endpoint = DefaultReportSettings();
+    endpoint.Url = url;
+    return endpoint;
+}
+
 QStringList Column(const Logger &logger, int column)
 {
     QStringList out;
@@ -40,6 +51,10 @@ QStringList Column(const Logger &logger, int column)
 class TestLogger : public QObject
 {
     Q_OBJECT
+    SystemClock mClock;
+    // For the windows that post nothing; its progress windows are the program's.
+    ProblemReporter mReporter{DefaultReportSettings(), mClock, SendProgressWindows()};
+
 private Q_SLOTS:
     void init() { Trace::ResetForTest(); }
     void cleanup()
@@ -52,7 +67,7 @@ private Q_SLOTS:
 
     void windowAndControlsAsLaidOut()
     {
-        Logger logger;
+        Logger logger(mReporter);
         QCOMPARE(logger.windowTitle(), QString("Logger"));
         QCOMPARE(logger.size(), QSize(600, 453));
         QCOMPARE(logger.minimumSize(), QSize(600, 453));
@@ -113,7 +128,7 @@ private Q_SLOTS:
     // without being cut short.
     void timeColumnsHoldTheirTexts()
     {
-        Logger logger;
+        Logger logger(mReporter);
         logger.show();
         QVERIFY(QTest::qWaitForWindowExposed(&logger));
         const QString widest = TraceTimeText(999999999999999.0);
@@ -133,7 +148,7 @@ private Q_SLOTS:
 
     void evenRowsAreTinted()
     {
-        Logger logger;
+        Logger logger(mReporter);
         for (int i = 0; i < 4; ++i) {
             LoggerMsgRec row("", "", QString::number(i));
             logger.LogEvent(&row);
@@ -166,7 +181,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<LoggerMsgRec>, rows);
         QFETCH(QStringList, lines);
-        Logger logger;
+        Logger logger(mReporter);
         logger.MsgQueue() = rows;
         logger.Timer1_Action();
         QCOMPARE(logger.DumpListbox(), lines);
@@ -174,7 +189,7 @@ private Q_SLOTS:
 
     void missingRowIsSkipped()
     {
-        Logger logger;
+        Logger logger(mReporter);
         logger.LogEvent(nullptr);
         QCOMPARE(logger.Rows()->rowCount(), 0);
     }
@@ -182,7 +197,7 @@ private Q_SLOTS:
     void showLogWindowStartsWithTheHeader()
     {
         LogMsg("before the window", 0xFFFF);
-        ShowLogWindow();
+        ShowLogWindow(mReporter);
         QPointer<Logger> logger = OpenLogger();
         QVERIFY(logger);
         QVERIFY(logger->isVisible());
@@ -208,7 +223,7 @@ private Q_SLOTS:
 
         // A second call only turns queueing back on.
         Trace::state().LogToWindow = false;
-        ShowLogWindow();
+        ShowLogWindow(mReporter);
         QCOMPARE(OpenLogger(), logger.data());
         QVERIFY(Trace::state().LogToWindow);
         QCOMPARE(logger->MsgQueue().size(), 0);
@@ -224,7 +239,7 @@ private Q_SLOTS:
     void closingStopsTheQueueing()
     {
         QFETCH(QString, how);
-        ShowLogWindow();
+        ShowLogWindow(mReporter);
         QPointer<Logger> logger = OpenLogger();
         QVERIFY(logger);
         QApplication::setActiveWindow(logger);
@@ -246,7 +261,7 @@ private Q_SLOTS:
 
     void menuHandlersAnswerFalse()
     {
-        Logger logger;
+        Logger logger(mReporter);
         logger.show();
         QVERIFY(!logger._WindowMinimize_Action());
         QVERIFY(logger.isVisible());
@@ -256,7 +271,7 @@ private Q_SLOTS:
 
     void aBatchIsOneInsertion()
     {
-        Logger logger;
+        Logger logger(mReporter);
         logger.resize(600, 453);
         logger.show();
         QSignalSpy inserted(logger.Rows(), &QAbstractItemModel::rowsInserted);
@@ -282,9 +297,8 @@ private Q_SLOTS:
     {
         FormSinkServer server;
         QVERIFY(server.Start());
-        const ReportEndpoint saved = ReportSettings();
-        ReportSettings().Url = server.Url();
-        ShowLogWindow();
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
+        ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         LogMsg("a traced line", 0xFFFF);
         logger->Timer1_Action();
@@ -292,7 +306,6 @@ private Q_SLOTS:
         LogMsg("queued, not yet listed", 0xFFFF);
 
         QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
-        ReportSettings() = saved;
 
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
@@ -312,22 +325,43 @@ private Q_SLOTS:
             QVERIFY(!qobject_cast<SendProgressDialog *>(w));
     }
 
+    // A log window installs nothing for the rest of the program: a poster given no
+    // progress windows still posts without one.
+    void logWindowLeavesOtherPostersAlone()
+    {
+        Logger logger(mReporter);
+        PostFormSocket socket(mClock, {});
+        socket.SetSendProgressDialogEnabled(true);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<SendProgressDialog *>(w));
+        socket.SetSendProgressDialogEnabled(false);
+    }
+
     void closingDuringSendKeepsTheWindowUntilItReturns()
     {
         FormSinkServer server({"--reply-delay", "1.0"});
         QVERIFY(server.Start());
-        const ReportEndpoint saved = ReportSettings();
-        ReportSettings().Url = server.Url();
-        ShowLogWindow();
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
+        ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         bool closedDuringPost = false;
-        QTimer::singleShot(200, logger, [&] {
-            logger->close();
-            ProcessDeletes();
-            closedDuringPost = !logger.isNull();
+        // The user closes the window once the whole request is out and its answer is awaited.
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<SendProgressDialog *>(w);
+                if (!dialog || dialog->SendProgress()->value() != 90)
+                    continue;
+                watch.stop();
+                logger->close();
+                ProcessDeletes();
+                closedDuringPost = !logger.isNull();
+                return;
+            }
         });
+        watch.start();
         QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
-        ReportSettings() = saved;
         QVERIFY(closedDuringPost);
         QVERIFY(!Trace::state().LogToWindow);
         ProcessDeletes();

@@ -1,3 +1,4 @@
+#include "reports/Clock.h"
 #include "reports/PostFormSocket.h"
 #include "reports/SendProgressDialog.h"
 
@@ -10,6 +11,8 @@
 #include <QTest>
 
 namespace {
+SystemClock gClock; // these sockets never post
+
 SendProgressDialog *OpenDialog()
 {
     SendProgressDialog *found = nullptr;
@@ -29,9 +32,6 @@ class TestSendProgressDialog : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { InstallSendProgressDialog(); }
-    void cleanupTestCase() { SetSendProgressDialogFactory({}); }
-
     void windowAsLaidOut()
     {
         QPointer<SendProgressDialog> dialog = new SendProgressDialog;
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void socketDrivesTheRealWindow()
     {
         TraceCapture trace;
-        PostFormSocket socket;
+        PostFormSocket socket(gClock, SendProgressWindows());
         socket.SetSendProgressDialogEnabled(true);
         QPointer<SendProgressDialog> dialog = OpenDialog();
         QVERIFY(dialog);
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void userClosedWindowNeitherFailsNorReopens()
     {
         TraceCapture trace;
-        PostFormSocket socket;
+        PostFormSocket socket(gClock, SendProgressWindows());
         socket.SetSendProgressDialogEnabled(true);
         QPointer<SendProgressDialog> dialog = OpenDialog();
         QVERIFY(dialog);
@@ -120,7 +120,7 @@ private Q_SLOTS:
 
     void switchingOffClosesTheWindow()
     {
-        PostFormSocket socket;
+        PostFormSocket socket(gClock, SendProgressWindows());
         socket.SetSendProgressDialogEnabled(true);
         QPointer<SendProgressDialog> dialog = OpenDialog();
         QVERIFY(dialog);

@@ -56,6 +56,21 @@ struct CountingJewel : JewelClass
     }
 };
 
+// A widget that counts its paints: asked to repaint after something else, its paint
+// marks the end of every repaint asked for before it (one window paints its dirty
+// widgets together).
+struct PaintMarker : QWidget
+{
+    int paints = 0;
+    void paintEvent(QPaintEvent *) override { ++paints; }
+    bool RepaintedAfterTheRest()
+    {
+        const int before = paints;
+        update();
+        return QTest::qWaitFor([&] { return paints > before; }, 5000);
+    }
+};
+
 bool writePicture(const QString &path, QColor colour)
 {
     QImage img(32, 32, QImage::Format_ARGB32);
@@ -144,14 +159,17 @@ private slots:
         auto *jewel = new CountingJewel;
         jewel->setParent(&top);
         jewel->setGeometry(10, 10, 30, 30);
+        auto *marker = new PaintMarker;
+        marker->setParent(&top);
+        marker->setGeometry(45, 45, 10, 10);
         top.show();
         QVERIFY(QTest::qWaitForWindowExposed(&top));
         QTRY_VERIFY(jewel->paints > 0);
-        QTest::qWait(20);
+        QVERIFY(marker->RepaintedAfterTheRest());
         jewel->paints = 0;
 
         jewel->SetStatus(false); // already false
-        QTest::qWait(50);
+        QVERIFY(marker->RepaintedAfterTheRest());
         QCOMPARE(jewel->paints, 0);
 
         jewel->SetStatus(true);
@@ -159,7 +177,7 @@ private slots:
         QTRY_COMPARE(jewel->paints, 1);
         jewel->SetStatus(true);
         jewel->SetCaption(QStringLiteral("DTR")); // a caption change asks for nothing either
-        QTest::qWait(50);
+        QVERIFY(marker->RepaintedAfterTheRest());
         QCOMPARE(jewel->paints, 1);
         QVERIFY(jewel->Status());
     }

@@ -1,15 +1,19 @@
+#include "results/CaptureResultsController.h"
 #include "common/ResultsFakes.h"
 #include "common/WindowTestSupport.h"
 #include "fakedevice/FakeDevice.h"
 #include "log/LineEnding.h"
 #include "log/VandrelError.h"
+#include "results/CaptureDecoder.h"
 #include "results/ResultSpeedTable.h"
+#include "results/ResultsPage.h"
 #include "window/ConsoleView.h"
 #include "menu/MainMenuBar.h"
 #include "window/MainWindow.h"
 #include "menu/MenuHandlers.h"
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
+#include "window/AnchorLayout.h"
 #include "window/Toolbar1.h"
 
 #include <QAction>
@@ -98,6 +102,9 @@ private slots:
     void windowsShareTheMenuEntries();
     void captureShowsTheResultsPage();
     void checkBoxesRedrawFromTheLatestCapture();
+    void resultsPageRedrawsFromItsOwnCapture();
+    void listAndChartPlacedWhenTheListOpens();
+    void windowWithoutItsServicesIsRefused();
     void badCaptureChangesNothing();
     void saveToCsv();
     void saveDialogAsked();
@@ -188,7 +195,7 @@ void TestWindowBehaviour::windowsShareTheMenuEntries()
     QApplication::setActiveWindow(a);
     QTRY_COMPARE(MenuHandlers::FrontWindow(), static_cast<QWidget *>(a));
     QVERIFY(MenuHandlers::Reachable(QStringLiteral("FileClose")));
-    b->StatusMessage(QStringLiteral("kept"));
+    b->MessageArea()->StatusMessage(QStringLiteral("kept"));
     QVERIFY(MenuHandlers::Dispatch(QStringLiteral("FileClose")));
     QTRY_VERIFY(aAlive.isNull());
     QVERIFY(b->isVisible());
@@ -199,11 +206,11 @@ void TestWindowBehaviour::windowsShareTheMenuEntries()
 void TestWindowBehaviour::captureShowsTheResultsPage()
 {
     MainWindow w(WindowTestServices());
-    QVERIFY(!w.ResultSpeedTable());
+    QVERIFY(!w.Results().ResultSpeedTable());
     w.PanelPages()->setCurrentIndex(2);
-    w.HandleJSONText(QString::fromLatin1(kCapture));
+    w.Results().HandleJSONText(QByteArray(kCapture));
     QCOMPARE(w.PanelPages()->currentIndex(), 1);
-    QVERIFY(w.ResultSpeedTable());
+    QVERIFY(w.Results().ResultSpeedTable());
     QCOMPARE(w.SpeedsListbox()->model()->rowCount(), 4);
     QCOMPARE(ListRow(w, 2), (QStringList{"7.00", "10000.00", "6.00", "5000.00"}));
     QCOMPARE(GraphNames(w.SpeedsGraph()), (QStringList{"Interval Speeds", "Overall Speeds"}));
@@ -212,17 +219,17 @@ void TestWindowBehaviour::captureShowsTheResultsPage()
     // Another page chosen, then the next capture: back to the results.
     w.Toolbar11()->ToolItemConsole()->trigger();
     w.PanelPages()->setCurrentIndex(0);
-    w.HandleJSONText(QString::fromLatin1(kShortCapture));
+    w.Results().HandleJSONText(QByteArray(kShortCapture));
     QCOMPARE(w.PanelPages()->currentIndex(), 1);
     QCOMPARE(w.SpeedsListbox()->model()->rowCount(), 2);
 
     // Another dataset type: one console line, nothing else.
-    const ResultSpeedTablePtr before = w.ResultSpeedTable();
+    const ResultSpeedTablePtr before = w.Results().ResultSpeedTable();
     w.PanelPages()->setCurrentIndex(0);
-    w.HandleJSONText(QStringLiteral(R"({"DatasetType":"Status"})"));
+    w.Results().HandleJSONText(QByteArray(R"({"DatasetType":"Status"})"));
     QCOMPARE(w.MessageArea()->Text(), QStringLiteral("Received unknown Json dataset\n"));
     QCOMPARE(w.PanelPages()->currentIndex(), 0);
-    QCOMPARE(w.ResultSpeedTable(), before);
+    QCOMPARE(w.Results().ResultSpeedTable(), before);
 }
 
 void TestWindowBehaviour::checkBoxesRedrawFromTheLatestCapture()
@@ -234,17 +241,80 @@ void TestWindowBehaviour::checkBoxesRedrawFromTheLatestCapture()
     QCOMPARE(w.SpeedsGraph()->graphCount(), 0);
     QCOMPARE(w.MessageArea()->Text(), QString());
 
-    w.HandleJSONText(QString::fromLatin1(kCapture));
+    w.Results().HandleJSONText(QByteArray(kCapture));
     QCOMPARE(GraphNames(w.SpeedsGraph()), (QStringList{"Interval Speeds", "Interval Acceleration"}));
     w.CBOverallAccel()->click();
     QCOMPARE(GraphNames(w.SpeedsGraph()),
              (QStringList{"Interval Speeds", "Interval Acceleration", "Overall Acceleration"}));
     QCOMPARE(w.SpeedsGraph()->graph(0)->data()->size(), 3);
 
-    w.HandleJSONText(QString::fromLatin1(kShortCapture));
+    w.Results().HandleJSONText(QByteArray(kShortCapture));
     w.CBIntervalSpeed()->click();
     QCOMPARE(GraphNames(w.SpeedsGraph()), (QStringList{"Interval Acceleration", "Overall Acceleration"}));
     QCOMPARE(w.SpeedsGraph()->graph(0)->data()->size(), 1);
+}
+
+// The page alone: its boxes redraw the chart from the capture it was last given, and say so.
+void TestWindowBehaviour::resultsPageRedrawsFromItsOwnCapture()
+{
+    ResultsPage page;
+    const ResultsPage::Placer place = [&page](QWidget *control, const char *name) {
+        control->setObjectName(QLatin1String(name));
+        control->setParent(&page);
+    };
+    page.CreateSpeedsGraph(place);
+    page.CreateSpeedsListbox(place);
+    page.CreatePBSaveAsCSV(place);
+    page.CreateSeriesBoxes(place);
+    QList<SeriesSelection> said;
+    connect(&page, &ResultsPage::SeriesCheckedChanged, this, [&](SeriesSelection ticked) { said << ticked; });
+
+    page.CBIntervalAccel()->click();
+    page.CBOverallAccel()->click();
+    QCOMPARE(said.size(), 2);
+    QVERIFY(said[1].intervalSpeed && said[1].intervalAccel && said[1].overallSpeed && said[1].overallAccel);
+    QCOMPARE(page.SpeedsGraph()->graphCount(), 0); // nothing before the first capture
+
+    const ResultSpeedTablePtr table = DecodeCaptureDataset(QByteArray(kCapture)).table;
+    page.LoadSpeedsGraph(table);
+    page.LoadSpeedsListbox(table);
+    QCOMPARE(page.SpeedsGraph()->graphCount(), 4);
+    page.CBIntervalSpeed()->click();
+    page.CBIntervalAccel()->click();
+    page.CBOverallSpeed()->click();
+    QCOMPARE(GraphNames(page.SpeedsGraph()), QStringList{"Overall Acceleration"});
+    QCOMPARE(page.SpeedsGraph()->Ticker().Labels().size(), 3);
+    QCOMPARE(page.SpeedsListbox()->model()->rowCount(), 4);
+}
+
+void TestWindowBehaviour::listAndChartPlacedWhenTheListOpens()
+{
+    MainWindow w(WindowTestServices());
+    QCOMPARE(w.Anchoring()->Bounds(w.SpeedsListbox()).width(), 240);
+    const QRect chart = w.Anchoring()->Bounds(w.SpeedsGraph());
+    QCOMPARE(chart.left(), 272);
+    QCOMPARE(chart.width(), 615);
+}
+
+// A window makes no services of its own: what the application does not hand it is missing.
+void TestWindowBehaviour::windowWithoutItsServicesIsRefused()
+{
+    const MainWindowServices all = WindowTestServices();
+    for (int missing = 0; missing < 4; ++missing) {
+        MainWindowServices services = all;
+        switch (missing) {
+        case 0: services.files = nullptr; break;
+        case 1: services.ports = nullptr; break;
+        case 2: services.keys = nullptr; break;
+        default: services.dialogs = nullptr; break;
+        }
+        try {
+            MainWindow w(services);
+            QFAIL("built");
+        } catch (const VandrelError &e) {
+            QCOMPARE(e.number(), qint64(VandrelError::NilObject));
+        }
+    }
 }
 
 // A dataset that cannot be decoded reaches the caller as an error and the window keeps its
@@ -252,14 +322,14 @@ void TestWindowBehaviour::checkBoxesRedrawFromTheLatestCapture()
 void TestWindowBehaviour::badCaptureChangesNothing()
 {
     MainWindow w(WindowTestServices());
-    w.HandleJSONText(QString::fromLatin1(kCapture));
-    const ResultSpeedTablePtr before = w.ResultSpeedTable();
+    w.Results().HandleJSONText(QByteArray(kCapture));
+    const ResultSpeedTablePtr before = w.Results().ResultSpeedTable();
     w.PanelPages()->setCurrentIndex(2);
     const QString single = QStringLiteral(R"({"DatasetType":"ResultSpeedTable","CaptureTime":[0],
         "OpticalPin":[1],"TimeDelta":[0],"IntervalSpeed":[0],"IntervalSpeedDelta":[0],"OverallSpeed":[0]})");
     for (const QString &bad : {single, QStringLiteral("{not json"), QStringLiteral("[1,2]")})
-        QVERIFY_THROWS_EXCEPTION(VandrelError, w.HandleJSONText(bad));
-    QCOMPARE(w.ResultSpeedTable(), before);
+        QVERIFY_THROWS_EXCEPTION(VandrelError, w.Results().HandleJSONText(bad.toUtf8()));
+    QCOMPARE(w.Results().ResultSpeedTable(), before);
     QCOMPARE(w.PanelPages()->currentIndex(), 2);
     QCOMPARE(w.SpeedsListbox()->model()->rowCount(), 4);
     QCOMPARE(w.SpeedsGraph()->graphCount(), 2);
@@ -279,7 +349,7 @@ void TestWindowBehaviour::saveToCsv()
     w.PBSaveAsCSV()->click();
     QVERIFY(files.asked.isEmpty());
 
-    w.HandleJSONText(QString::fromLatin1(kCapture));
+    w.Results().HandleJSONText(QByteArray(kCapture));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     files.answer = dir.filePath(QStringLiteral("out.csv"));
@@ -305,7 +375,7 @@ void TestWindowBehaviour::saveToCsv()
 void TestWindowBehaviour::saveDialogAsked()
 {
     MainWindow w(WindowTestServices());
-    w.HandleJSONText(QString::fromLatin1(kCapture));
+    w.Results().HandleJSONText(QByteArray(kCapture));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString title, prompt, selected;
@@ -388,11 +458,11 @@ void TestWindowBehaviour::keysReachTheWindow()
 void TestWindowBehaviour::clearButtonEmptiesTheConsole()
 {
     MainWindow w(WindowTestServices());
-    w.StatusMessage(QStringLiteral("one"));
+    w.MessageArea()->StatusMessage(QStringLiteral("one"));
     w.MessageArea()->AppendReceivedLine(QStringLiteral("two"));
     w.PBClearConsole()->click();
     QCOMPARE(w.MessageArea()->Text(), QString());
-    w.StatusMessage(QStringLiteral("z"));
+    w.MessageArea()->StatusMessage(QStringLiteral("z"));
     QCOMPARE(w.MessageArea()->Text(), QStringLiteral("z\n"));
 }
 
@@ -401,7 +471,7 @@ void TestWindowBehaviour::fileCloseClosesOnlyItsWindow()
     MainWindow a(WindowTestServices()), b(WindowTestServices());
     a.show();
     b.show();
-    b.StatusMessage(QStringLiteral("kept"));
+    b.MessageArea()->StatusMessage(QStringLiteral("kept"));
     QVERIFY(a._FileClose_Action());
     QVERIFY(!a.isVisible());
     QVERIFY(b.isVisible());
@@ -421,10 +491,10 @@ void TestWindowBehaviour::screenshotsOfEachPage()
     MainWindow w(WindowTestServices());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.StatusMessage(QStringLiteral("The serial connection is open."));
+    w.MessageArea()->StatusMessage(QStringLiteral("The serial connection is open."));
     for (int i = 0; i < 5; ++i)
         w.MessageArea()->AppendReceivedLine(QStringLiteral("device line %1").arg(i));
-    w.HandleJSONText(QString::fromLatin1(kCapture));
+    w.Results().HandleJSONText(QByteArray(kCapture));
     w.tfSSID()->setText(QStringLiteral("HomeNetwork"));
     w.tfPassword()->setText(QStringLiteral("secret"));
     static const char *const names[] = {"console", "results", "wifi"};

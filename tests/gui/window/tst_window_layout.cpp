@@ -543,7 +543,7 @@ void TestWindowLayout::twoWindowsShareNothing()
     }
     QVERIFY(a.LinkStatusTimer() != b.LinkStatusTimer());
     QVERIFY(a.ReconnectDelay() != b.ReconnectDelay());
-    a.StatusMessage(QStringLiteral("only in a"));
+    a.MessageArea()->StatusMessage(QStringLiteral("only in a"));
     QCOMPARE(b.MessageArea()->Text(), QString());
     a.PanelPages()->setCurrentIndex(2);
     QCOMPARE(b.PanelPages()->currentIndex(), 0);

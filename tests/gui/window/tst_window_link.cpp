@@ -1,3 +1,4 @@
+#include "results/CaptureResultsController.h"
 #include "common/FakeKeyState.h"
 #include "common/WindowTestSupport.h"
 #include "device/LinkController.h"
@@ -21,7 +22,7 @@ namespace {
 
 void SetSavedPort(const QString &name)
 {
-    PrefMgr->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(name));
+    PrefMgr()->Set(QStringLiteral("PortDeviceName"), PrefValue::fromString(name));
 }
 
 // The user picks a row of the chooser.
@@ -87,7 +88,7 @@ void TestWindowLink::chooserListsPortsAndConnects()
     QCOMPARE(chooser->itemText(0), QStringLiteral("Select Device Port"));
     QCOMPARE(chooser->itemText(1), QStringLiteral("FakePort"));
     QCOMPARE(w.MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
-    QCOMPARE(PrefMgr->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
+    QCOMPARE(PrefMgr()->GetString(QStringLiteral("PortDeviceName")), QStringLiteral("FakePort"));
     QVERIFY(w.DeviceLink().Link().IsOpen());
 
     w.PBDisconnect()->click();
@@ -266,11 +267,11 @@ void TestWindowLink::captureFromTheDeviceShowsResults()
 {
     Connected c;
     MainWindow &w = *c.window;
-    QVERIFY(!w.ResultSpeedTable());
+    QVERIFY(!w.Results().ResultSpeedTable());
     c.device.Send(FakeDevice::SampleCaptureLine());
-    QTRY_VERIFY(w.ResultSpeedTable());
+    QTRY_VERIFY(w.Results().ResultSpeedTable());
     QCOMPARE(w.PanelPages()->currentIndex(), 1);
-    QCOMPARE(w.ResultSpeedTable()->IntervalAccelerations, (QVector<double>{0, 0, 10000, 5000}));
+    QCOMPARE(w.Results().ResultSpeedTable()->IntervalAccelerations, (QVector<double>{0, 0, 10000, 5000}));
 }
 
 void TestWindowLink::twoWindowsKeepTheirOwnLines()

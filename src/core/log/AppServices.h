@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+class DialogPresenter;
+class KeyStateSource;
+class PrefManagerClass;
+
+// What the application builds once at start-up and hands down: to each main window through
+// its constructor, and to the module functions that the program calls by name (MsgDialog,
+// MsgDialogNoParent, ShowMessageBox, PrefMgr, CheckRestoreDefaultPrefs, ReadPrefs,
+// SavePrefs) through the running application. Tests hand in their fakes the same way.
+struct AppServices
+{
+    KeyStateSource *keys = nullptr;
+    DialogPresenter *dialogs = nullptr;
+    // The preferences store: made by CheckFoldersExist at the opening, kept until the end.
+    std::shared_ptr<PrefManagerClass> prefs;
+    // The problem report's endpoint and the clock of its post belong here as well.
+};
+
+// Makes the given services the running application's for the lifetime of this object. The
+// application object holds one; a test that has no application holds its own. The one made
+// last counts until it goes.
+class RunningAppServices
+{
+public:
+    explicit RunningAppServices(AppServices &services);
+    ~RunningAppServices();
+    RunningAppServices(const RunningAppServices &) = delete;
+    RunningAppServices &operator=(const RunningAppServices &) = delete;
+
+private:
+    AppServices *mServices;
+    AppServices *mPrevious;
+};
+
+// The running application's services; null while none runs.
+AppServices *TheAppServices();
+
+// The running application's key state; with none, no key is down.
+const KeyStateSource &AppKeyState();
