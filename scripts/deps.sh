@@ -10,6 +10,7 @@ packages=(
 if [ "${1:-}" != run ]; then
   packages+=(
     libbenchmark-dev
+    clang-14 libclang-rt-14-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core
     python3
   )

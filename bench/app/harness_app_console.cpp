@@ -26,11 +26,9 @@
 
 #include "AppHarness.h"
 
-#include "window/ConsoleView.h"
+#include "ConsoleProbe.h"
 
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <cstring>
 #include <malloc.h>
@@ -126,9 +124,9 @@ private:
     void Stream(int first, int count, std::function<void(StreamResult)> done)
     {
         mConsole->Flush();
-        const int startBlock = mConsole->document()->blockCount() - 1;
+        const int startBlock = int(ConsoleLines(*mConsole)) - 1;
         const int target = startBlock + count + 1;
-        const qint64 insertions0 = mConsole->InsertionCount();
+        const qint64 insertions0 = ConsoleInsertions(*mConsole);
         QByteArray stream = Lines(first, count);
         const double cpu0 = CpuSeconds();
         const double gui0 = ThreadCpuSeconds();
@@ -136,7 +134,7 @@ private:
         mStall.Start();
         mProgram.device->Send(std::move(stream), &mClock);
         Poll(mProgram.app.get(), [=, this] {
-            if (mConsole->document()->blockCount() < target)
+            if (ConsoleLines(*mConsole) < target)
                 return false;
             StreamResult r;
             r.shownS = double(mClock.nsecsElapsed()) / 1e9;
@@ -144,7 +142,7 @@ private:
             r.cpuS = CpuSeconds() - cpu0;
             r.guiCpuS = ThreadCpuSeconds() - gui0;
             r.lastByteS = double(mProgram.device->LastByteNs()) / 1e9;
-            r.insertions = mConsole->InsertionCount() - insertions0;
+            r.insertions = ConsoleInsertions(*mConsole) - insertions0;
             r.gaps = mStall.GapsMs();
             TraceGaps();
             r.intact = Intact(startBlock, first, count);
@@ -158,14 +156,17 @@ private:
     // each once and in order, and nothing after them.
     bool Intact(int startBlock, int first, int count) const
     {
-        QTextDocument *doc = mConsole->document();
-        if (doc->blockCount() != startBlock + count + 1 || !doc->lastBlock().text().isEmpty())
+        const QString text = mConsole->Text();
+        if (ConsoleLines(*mConsole) != startBlock + count + 1 || !text.endsWith(QLatin1Char('\n')))
+            return false;
+        const QStringView lines = ConsoleLinesText(text, startBlock, count);
+        if (lines.size() != qsizetype(count) * 61)
             return false;
         char line[64];
-        QTextBlock block = doc->findBlockByNumber(startBlock);
-        for (int i = first; i < first + count; ++i, block = block.next()) {
+        for (int i = first; i < first + count; ++i) {
             LineText(i, line);
-            if (block.text() != QLatin1String(line, 60))
+            line[60] = '\n';
+            if (lines.mid(qsizetype(i - first) * 61, 61) != QLatin1String(line, 61))
                 return false;
         }
         return true;
@@ -307,7 +308,7 @@ private:
                 mConsole->viewport()->repaint();
                 direct.push_back(double(t.nsecsElapsed()) / 1e6);
             }
-            std::printf("console at %d blocks\n", mConsole->document()->blockCount());
+            std::printf("console at %lld lines\n", static_cast<long long>(ConsoleLines(*mConsole)));
             std::printf("  device line to painted: median %.1f ms, max %.1f ms\n", Median(mSamples),
                         *std::max_element(mSamples.begin(), mSamples.end()));
             std::printf("  insert + repaint:       median %.2f ms, max %.2f ms\n", Median(direct),
@@ -315,17 +316,13 @@ private:
             Finish();
             return;
         }
-        const int before = mConsole->document()->blockCount();
-        // Watch for the paint that follows the line's insertion.
-        auto arm = std::make_shared<QMetaObject::Connection>();
-        *arm = QObject::connect(mConsole->document(), &QTextDocument::blockCountChanged, [this, arm] {
-            mPainted->Arm();
-            QObject::disconnect(*arm);
-        });
+        const qint64 before = ConsoleLines(*mConsole);
+        mPainted->Arm();
         const qint64 sent = mClock.nsecsElapsed();
         mProgram.device->Send("one more line from the device\n", &mClock);
         Poll(mProgram.app.get(), [this, before, sent] {
-            if (mConsole->document()->blockCount() <= before || mPainted->PaintedNs() < 0)
+            // Nothing else paints the console meanwhile: the first paint after the send.
+            if (ConsoleLines(*mConsole) <= before || mPainted->PaintedNs() < 0)
                 return false;
             mSamples.push_back(double(mPainted->PaintedNs() - sent) / 1e6);
             // A quiet spell, as between lines a person reads.

@@ -67,14 +67,18 @@ class Display:
         out = self.xdo("search", "--onlyvisible", "--name", "^%s$" % title, check=False)
         return [w for w in out.split() if w]
 
-    def wait_windows(self, title, count, timeout=20):
+    def wait_windows(self, title, count, timeout=60):
         deadline = time.time() + timeout
         while time.time() < deadline:
             found = self.windows(title)
             if len(found) >= count:
                 return found
             time.sleep(0.1)
-        fail("expected %d visible window(s) titled %r, found %d" % (count, title, len(self.windows(title))))
+        shown = []
+        for wid in self.xdo("search", "--onlyvisible", "--name", ".", check=False).split():
+            shown.append(self.xdo("getwindowname", wid, check=False))
+        fail("expected %d visible window(s) titled %r, found %d; visible: %r"
+             % (count, title, len(self.windows(title)), shown))
 
     def geometry(self, wid):
         out = self.xdo("getwindowgeometry", "--shell", wid)

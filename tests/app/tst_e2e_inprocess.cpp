@@ -18,7 +18,6 @@
 #include "reports/Logger.h"
 #include "reports/PostFormSocket.h"
 #include "reports/ProblemReport.h"
-#include "view/WindowInterfaces.h"
 #include "device/LinkController.h"
 #include "device/SerialPorts.h"
 #include "window/ConsoleView.h"
@@ -219,8 +218,9 @@ private Q_SLOTS:
         gDevice->Send("Vandrel GIGA ready\nThreshold 0.5");
         gDevice->Send("0\r\n\ncut li");
         gDevice->Send("ne, Grüße\n");
-        // The text area shows the CR LF pair as one line end.
-        QTRY_COMPARE(w->MessageArea()->Text(), QStringLiteral("Vandrel GIGA ready\nThreshold 0.50\n\ncut line, Grüße\n"));
+        // The console keeps the CR of a CR LF pair, and shows the pair as one line end.
+        QTRY_COMPARE(w->MessageArea()->Text(), QStringLiteral("Vandrel GIGA ready\nThreshold 0.50\r\n\ncut line, Grüße\n"));
+        QCOMPARE(w->MessageArea()->LineCount(), 5);
         QCOMPARE(w->PanelPages()->currentIndex(), 0);
     }
 

@@ -36,18 +36,18 @@ private:
     std::function<void(FakeDialogState &, int)> mOnValue;
 };
 
-// Installs fake progress windows for its lifetime and keeps their records.
+// Makes fake progress windows for the posters it is handed to and keeps their
+// records; it must outlive them.
 class FakeProgressDialogs
 {
 public:
-    FakeProgressDialogs()
+    SendProgressDialogFactory Factory()
     {
-        SetSendProgressDialogFactory([this] {
+        return [this] {
             dialogs.push_back(std::make_shared<FakeDialogState>());
             return std::make_unique<FakeProgressDialog>(dialogs.back(), onValue);
-        });
+        };
     }
-    ~FakeProgressDialogs() { SetSendProgressDialogFactory({}); }
 
     std::vector<std::shared_ptr<FakeDialogState>> dialogs;
     // Runs on every bar update, e.g. to press Cancel.

@@ -25,8 +25,9 @@ void Feed(benchmark::State &state, const QByteArray &stream, qsizetype readSize)
         LineFramer framer([&](const QString &line) { ++counter.lines; counter.characters += line.size(); },
                           [&](QByteArrayView) {}, [](std::exception_ptr) {});
         Utf8StreamDecoder decoder;
+        // Each read a fresh array, as the port hands it over.
         for (qsizetype at = 0; at < stream.size(); at += readSize)
-            framer.Receive(decoder.Decode(QByteArrayView(stream).sliced(at, qMin(readSize, stream.size() - at))));
+            framer.Receive(decoder.Repair(stream.mid(at, readSize)));
         benchmark::DoNotOptimize(counter);
         benchmark::DoNotOptimize(framer.ReceiveBuffer().size());
     }
@@ -69,7 +70,8 @@ void DecodeReads(benchmark::State &state, const QByteArray &stream, Decode decod
     for (auto _ : state) {
         qsizetype characters = 0;
         for (qsizetype at = 0; at < stream.size(); at += 4096)
-            characters += decode(QByteArrayView(stream).sliced(at, qMin<qsizetype>(4096, stream.size() - at))).size();
+            characters += decode(QByteArray::fromRawData(stream.constData() + at,
+                                                         qMin<qsizetype>(4096, stream.size() - at))).size();
         benchmark::DoNotOptimize(characters);
     }
     state.SetBytesProcessed(state.iterations() * stream.size());
@@ -78,14 +80,16 @@ void DecodeReads(benchmark::State &state, const QByteArray &stream, Decode decod
 void BM_DecodeQStringDecoder(benchmark::State &state)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    DecodeReads(state, DecodeStream(state.range(0)), [&](QByteArrayView b) { return QString(decoder.decode(b)); });
+    DecodeReads(state, DecodeStream(state.range(0)), [&](const QByteArray &b) { return QString(decoder.decode(b)); });
 }
 BENCHMARK(BM_DecodeQStringDecoder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeUtf8StreamDecoder(benchmark::State &state)
 {
+    // To text the way the link's bytes become a console line's text.
     Utf8StreamDecoder decoder;
-    DecodeReads(state, DecodeStream(state.range(0)), [&](QByteArrayView b) { return decoder.Decode(b); });
+    DecodeReads(state, DecodeStream(state.range(0)),
+                [&](const QByteArray &b) { return Utf8StreamDecoder::FromValid(decoder.Repair(b)); });
 }
 BENCHMARK(BM_DecodeUtf8StreamDecoder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -13,7 +13,7 @@
 namespace {
 // The windows here post nothing.
 SystemClock gClock;
-ProblemReporter gReporter(DefaultReportSettings(), gClock);
+ProblemReporter gReporter(DefaultReportSettings(), gClock, {});
 
 QList<LoggerMsgRec> Rows(qsizetype count)
 {

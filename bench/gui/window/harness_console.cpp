@@ -1,216 +1,259 @@
-// Console throughput: a device that prints lines as fast as a pseudo-terminal takes them.
+// Long device lines: a line of many characters with no line feed until its end, through the
+// whole program (the fake device on a pseudo-terminal, the window's link, framing and console).
 //
-//   harness_console [window|batched|per-read|per-line] [--lines N] [--rate BYTES_PER_S]
+//   harness_console [--chars N] [--samples S] [--pages P] [--rounds R] [--give-up SECONDS]
 //
-// Writes N lines of 60 characters (and a line feed) into a pty and shows them in a console.
-// "window" (the default) is the program's own path: a main window connected to the pty
-// through its port chooser, its serial link, line framing and console. The other modes read
-// the pty with a QSerialPort of their own and differ in how the text reaches the text area:
-// "batched" as the console does it, "per-read" one insertion per read, "per-line" one
-// appendPlainText per line. Prints the time until the last line is on screen, the CPU time
-// and the longest stall of the GUI thread (the largest gap between two ticks of a 1 ms
-// timer). Run it under xvfb-run for a real window system, or with QT_QPA_PLATFORM=offscreen.
+// Run under xvfb-run (or QT_QPA_PLATFORM=offscreen) from the release build.
+//
+// Each round, into an emptied console:
+// 1. N characters (default 1,000,000) and a line feed, then "END" and a line feed: the time
+//    from the device's last byte until the console has painted with "END" in it, and the
+//    gaps between the ticks of a 10 ms timer of the GUI thread from the first byte until then.
+// 2. P pages (default 100) up from the end, each a Page Up key and a repaint: the longest
+//    step, and the tick gaps while paging.
+// 3. Into the emptied console, a capture of S samples (default 10,000) whose marker arrived
+//    garbled ("<VDM_JSOM>"), so that it is one console line: the time from the last byte
+//    until painted.
+// A console that has not shown a line after --give-up seconds (default 120) is reported as
+// such and the harness ends.
 
-#include "common/WindowTestSupport.h"
-#include "window/ConsoleView.h"
-#include "window/MainWindow.h"
+#include "../../app/AppHarness.h"
+#include "../../app/ConsoleProbe.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QElapsedTimer>
-#include <QSerialPort>
-#include <QTextStream>
-#include <QTimer>
+#include <QKeyEvent>
+#include <QScrollBar>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <pty.h>
-#include <sys/resource.h>
-#include <termios.h>
-#include <thread>
-#include <unistd.h>
+
+using namespace harness;
 
 namespace {
 
-double CpuSeconds()
+QByteArray LongLine(qsizetype chars)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    QByteArray line(chars + 1, Qt::Uninitialized);
+    for (qsizetype i = 0; i < chars; ++i)
+        line[i] = char('!' + i % 94);
+    line[chars] = '\n';
+    return line;
 }
 
-long PeakRssMb()
+// A capture as the device sends it, of `samples` samples, with its marker garbled.
+QByteArray GarbledCapture(int samples)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    QByteArray json = "<VDM_JSOM>{\"DatasetType\":\"ResultSpeedTable\"";
+    const char *const names[] = {"CaptureTime", "OpticalPin", "TimeDelta", "IntervalSpeed",
+                                 "IntervalSpeedDelta", "OverallSpeed"};
+    for (int k = 0; k < 6; ++k) {
+        json += ",\"";
+        json += names[k];
+        json += "\":[";
+        for (int i = 0; i < samples; ++i) {
+            if (i)
+                json += ',';
+            switch (k) {
+            case 0: json += QByteArray::number(i * 1000); break;
+            case 1: json += QByteArray::number(1 + i % 8); break;
+            case 2: json += QByteArray::number(1000 + i % 37); break;
+            default: json += QByteArray::number(5 + (i % 997) / 100.0, 'f', 3); break;
+            }
+        }
+        json += ']';
+    }
+    json += "}\n";
+    return json;
 }
+
+// Notes the end of the first paint of the console's text after which it held `target` lines.
+class ShownWatch : public QObject
+{
+public:
+    ShownWatch(ConsoleView *console, const QElapsedTimer &clock) : mConsole(console), mClock(clock)
+    {
+        console->viewport()->installEventFilter(this);
+    }
+    void Expect(qint64 target)
+    {
+        mTarget = target;
+        mShownNs = -1;
+    }
+    qint64 ShownNs() const { return mShownNs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || mInside || mShownNs >= 0 || mTarget < 0)
+            return false;
+        mInside = true;
+        QCoreApplication::sendEvent(watched, event);
+        mInside = false;
+        if (ConsoleLines(*mConsole) >= mTarget)
+            mShownNs = mClock.nsecsElapsed();
+        return true;
+    }
+
+private:
+    ConsoleView *mConsole;
+    const QElapsedTimer &mClock;
+    qint64 mTarget = -1;
+    qint64 mShownNs = -1;
+    bool mInside = false;
+};
+
+double Longest(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+struct Options
+{
+    qsizetype chars = 1000000;
+    int samples = 10000;
+    int pages = 100;
+    int rounds = 1;
+    double giveUpS = 120;
+};
+
+class LongLineBench
+{
+public:
+    LongLineBench(Program &program, ConsoleView *console, const Options &options)
+        : mProgram(program), mConsole(console), mOptions(options), mShown(console, mClock)
+    {
+    }
+
+    void Round(int round)
+    {
+        if (round == mOptions.rounds) {
+            mProgram.app->exit(mFailed ? 1 : 0);
+            return;
+        }
+        mConsole->Clear();
+        const QByteArray line = LongLine(mOptions.chars);
+        Send(line + "END\n", 2, [this, round, line](double shownS, double lastByteS, std::vector<double> gaps) {
+            std::printf("round %d: a line of %lld characters, then END\n", round + 1,
+                        static_cast<long long>(mOptions.chars));
+            if (shownS < 0) {
+                std::printf("  not shown after %.0f s (device's last byte at %.3f s); longest gap %.1f ms\n",
+                            mOptions.giveUpS, lastByteS, Longest(gaps));
+                mFailed = true;
+                mProgram.app->exit(1);
+                return;
+            }
+            const QString text = mConsole->Text();
+            const bool intact = text.size() == line.size() + 4 && text.endsWith(QLatin1String("END\n"))
+                                && QStringView(text).first(line.size()) == QLatin1String(line);
+            std::printf("  shown %.3f s after the device's last byte (at %.3f s), longest gap %.1f ms, "
+                        "median %.1f ms, %s\n",
+                        shownS - lastByteS, lastByteS, Longest(gaps), Median(gaps),
+                        intact ? "text exact" : "TEXT DIFFERS");
+            mFailed |= !intact;
+            Page();
+            mConsole->Clear();
+            const QByteArray capture = GarbledCapture(mOptions.samples);
+            Send(capture, 1, [this, round, capture](double shownS, double lastByteS, std::vector<double> gaps) {
+                std::printf("  garbled capture of %d samples (%lld bytes): ", mOptions.samples,
+                            static_cast<long long>(capture.size()));
+                if (shownS < 0) {
+                    std::printf("not shown after %.0f s\n", mOptions.giveUpS);
+                    mProgram.app->exit(1);
+                    return;
+                }
+                std::printf("shown %.3f s after the last byte, longest gap %.1f ms\n", shownS - lastByteS,
+                            Longest(gaps));
+                std::fflush(stdout);
+                Round(round + 1);
+            });
+        });
+    }
+
+private:
+    // Sends bytes that end `lines` more console lines; calls done with the time the console
+    // painted them (-1: gave up), the time of the device's last byte and the tick gaps.
+    void Send(QByteArray bytes, int lines,
+              std::function<void(double, double, std::vector<double>)> done)
+    {
+        mConsole->Flush();
+        QCoreApplication::processEvents();
+        mShown.Expect(ConsoleLines(*mConsole) + lines);
+        mClock.start();
+        mStall.Start();
+        mProgram.device->Send(std::move(bytes), &mClock);
+        Poll(mProgram.app.get(), [this, done] {
+            const bool shown = mShown.ShownNs() >= 0 && mProgram.device->LastByteNs() >= 0;
+            if (!shown && mClock.elapsed() < qint64(mOptions.giveUpS * 1000))
+                return false;
+            mStall.Stop();
+            const double shownS = shown ? double(mShown.ShownNs()) / 1e9 : -1;
+            const double lastByteS = double(mProgram.device->LastByteNs()) / 1e9;
+            std::vector<double> gaps = mStall.GapsMs();
+            QTimer::singleShot(100, mProgram.app.get(), [done, shownS, lastByteS, gaps] {
+                done(shownS, lastByteS, gaps);
+            });
+            return true;
+        });
+    }
+
+    // Page Up from the end, each page painted before the next.
+    void Page()
+    {
+        QScrollBar *bar = mConsole->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        mConsole->viewport()->repaint();
+        mClock.start();
+        mStall.Start();
+        std::vector<double> steps;
+        for (int i = 0; i < mOptions.pages && bar->value() > 0; ++i) {
+            QElapsedTimer step;
+            step.start();
+            QKeyEvent up(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+            QCoreApplication::sendEvent(mConsole, &up);
+            mConsole->viewport()->repaint();
+            // The ticker's turn, as between key repeats.
+            QCoreApplication::processEvents();
+            steps.push_back(double(step.nsecsElapsed()) / 1e6);
+        }
+        mStall.Stop();
+        const std::vector<double> gaps = mStall.GapsMs();
+        std::printf("  %zu pages up: a page painted in median %.2f ms, longest %.2f ms; longest gap %.1f ms\n",
+                    steps.size(), Median(steps), Longest(steps), Longest(gaps));
+        std::fflush(stdout);
+    }
+
+    Program &mProgram;
+    ConsoleView *mConsole;
+    Options mOptions;
+    QElapsedTimer mClock;
+    StallMeter mStall;
+    ShownWatch mShown;
+    bool mFailed = false;
+};
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QString mode = QStringLiteral("window");
-    int lines = 200000;
-    double rate = 0; // bytes per second; 0: as fast as the pty takes them
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--lines") && i + 1 < args.size())
-            lines = args[++i].toInt();
-        else if (args[i] == QLatin1String("--rate") && i + 1 < args.size())
-            rate = args[++i].toDouble();
-        else
-            mode = args[i];
+    Program program(argc, argv);
+    Options options;
+    const QStringList args = program.app->arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--chars"))
+            options.chars = args[++i].toLongLong();
+        else if (args[i] == QLatin1String("--samples"))
+            options.samples = args[++i].toInt();
+        else if (args[i] == QLatin1String("--pages"))
+            options.pages = args[++i].toInt();
+        else if (args[i] == QLatin1String("--rounds"))
+            options.rounds = args[++i].toInt();
+        else if (args[i] == QLatin1String("--give-up"))
+            options.giveUpS = args[++i].toDouble();
     }
-
-    int master = -1, slave = -1;
-    char slaveName[256] = {};
-    if (openpty(&master, &slave, slaveName, nullptr, nullptr) != 0) {
-        std::perror("openpty");
-        return 1;
-    }
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
-
-    const bool wholeWindow = mode == QLatin1String("window");
-    std::unique_ptr<ConsoleView> ownConsole;
-    std::unique_ptr<MainWindow> window;
-    WindowTestPorts ports;
-    QSerialPort port;
-    if (wholeWindow) {
-        InitWindowTestPrefs();
-        ports.devices = {{QStringLiteral("pty"), QString::fromLocal8Bit(slaveName)}};
-        window = std::make_unique<MainWindow>(WindowTestServices(&ports));
-        window->show();
-        window->DevicesPopup()->setCurrentIndex(1);
-        emit window->DevicesPopup()->activated(1); // the user picks the port: connects
-        window->MessageArea()->Clear();
-    } else {
-        ownConsole = std::make_unique<ConsoleView>();
-        ownConsole->resize(855, 428);
-        ownConsole->show();
-        port.setPortName(QString::fromLocal8Bit(slaveName));
-        if (!port.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "open %s: %s\n", slaveName, qPrintable(port.errorString()));
-            return 1;
-        }
-    }
-    ::close(slave); // the link holds its own descriptor
-    ConsoleView &console = wholeWindow ? *window->MessageArea() : *ownConsole;
-
-    // The window's framing: complete lines go to the console, the rest waits for the next read.
-    QByteArray buffer;
-    int received = 0;
-    QElapsedTimer clock;
-    qint64 longestRead = 0, reads = 0;
-    QObject::connect(&port, &QSerialPort::readyRead, [&] {
-        QElapsedTimer spent;
-        spent.start();
-        ++reads;
-        buffer += port.readAll();
-        const qsizetype end = buffer.lastIndexOf('\n');
-        if (end < 0)
-            return;
-        const QString text = QString::fromUtf8(buffer.constData(), end);
-        buffer.remove(0, end + 1);
-        const QStringList textLines = text.split(QLatin1Char('\n'));
-        received += int(textLines.size());
-        if (mode == QLatin1String("per-line")) {
-            for (const QString &textLine : textLines)
-                console.appendPlainText(textLine);
-        } else if (mode == QLatin1String("per-read")) {
-            console.AppendText(textLines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-            console.Flush();
-        } else {
-            for (const QString &textLine : textLines)
-                console.AppendReceivedLine(textLine);
-        }
-        longestRead = std::max(longestRead, spent.nsecsElapsed());
+    std::unique_ptr<LongLineBench> bench;
+    program.WhenConnected([&](MainWindow &w) {
+        bench = std::make_unique<LongLineBench>(program, w.MessageArea(), options);
+        bench->Round(0);
     });
-
-    // The GUI thread's longest stall.
-    qint64 lastTick = 0, longestStall = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (lastTick)
-            longestStall = std::max(longestStall, now - lastTick);
-        lastTick = now;
-    });
-
-    std::atomic<qint64> writerDoneNs{0};
-    std::thread writer;
-    const double cpuStart = CpuSeconds();
-    double seconds = 0;
-    QTimer done;
-    done.setInterval(5);
-    QObject::connect(&done, &QTimer::timeout, [&] {
-        // Finished when every line is in the document: a line end opens a new block, while
-        // appendPlainText fills the empty first block and adds none after the last line.
-        const int blocks = lines + (mode == QLatin1String("per-line") ? 0 : 1);
-        if ((wholeWindow || received >= lines) && console.document()->blockCount() >= blocks) {
-            seconds = clock.nsecsElapsed() / 1e9;
-            app.quit();
-        }
-    });
-
-    // Starts once the window is on screen and painted, so that the first paint is not counted.
-    QTimer::singleShot(300, [&] {
-        clock.start();
-        ticker.start();
-        done.start();
-        writer = std::thread([&] {
-            char line[62];
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < lines; ++i) {
-                std::snprintf(line, sizeof line, "%06d ", i);
-                std::memset(line + 7, 'a' + i % 26, 53);
-                line[60] = '\n';
-                const char *p = line;
-                size_t left = 61;
-                while (left > 0) {
-                    const ssize_t n = ::write(master, p, left);
-                    if (n <= 0)
-                        return;
-                    p += n;
-                    left -= size_t(n);
-                }
-                if (rate > 0) {
-                    const auto due = start + std::chrono::duration<double>((i + 1) * 61.0 / rate);
-                    std::this_thread::sleep_until(due);
-                }
-            }
-            writerDoneNs = clock.nsecsElapsed();
-        });
-    });
-
-    app.exec();
-    writer.join();
-    ::close(master);
-
-    QTextStream out(stdout);
-    out << "mode " << mode << ", " << lines << " lines of 60 characters";
-    if (rate > 0)
-        out << " at " << rate / 1e6 << " MB/s";
-    out << "\n  all lines shown after " << QString::number(seconds, 'f', 2) << " s"
-        << " (writer finished at " << QString::number(writerDoneNs / 1e9, 'f', 2) << " s, lag "
-        << QString::number(seconds - writerDoneNs / 1e9, 'f', 2) << " s)"
-        << "\n  CPU " << QString::number(CpuSeconds() - cpuStart, 'f', 2) << " s, peak RSS "
-        << PeakRssMb() << " MB"
-        << "\n  longest GUI stall " << QString::number(longestStall / 1e6, 'f', 1) << " ms"
-        ;
-    if (!wholeWindow)
-        out << "\n  " << reads << " reads, the longest handled in "
-            << QString::number(longestRead / 1e6, 'f', 1) << " ms";
-    out
-        << "\n  insertions into the text area "
-        << (mode == QLatin1String("per-line") ? qint64(lines) : console.InsertionCount()) << "\n";
-    return 0;
+    const int rc = program.app->exec();
+    bench.reset();
+    return rc;
 }

@@ -33,8 +33,6 @@ public:
     // Every finished line is handled and the tail kept, whatever a handler
     // throws; then each error goes to the report, in the order of the lines.
     void Receive(const QByteArray &utf8);
-    // Text already decoded.
-    void Receive(QStringView text) { Receive(text.toUtf8()); }
 
     // The line in progress.
     QString ReceiveBuffer() const;

@@ -6,7 +6,6 @@
 #include "log/HandlerGuard.h"
 #include "log/KeyState.h"
 #include "log/VandrelError.h"
-#include "view/WindowInterfaces.h"
 
 LinkController::LinkController(const Window &window, QObject *parent)
     : QObject(parent),

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
-
 // The allowed range of the second byte after a lead byte, and the sequence
 // length; length 0: not a lead byte.
 struct Lead
@@ -51,13 +49,6 @@ void AppendValid(QString &out, const char *data, qsizetype size)
 
 namespace {
 
-struct TextSink
-{
-    QString out;
-    void Valid(const char *data, qsizetype size) { AppendValid(out, data, size); }
-    void Replacement() { out.append(QChar(kReplacement)); }
-};
-
 struct BytesSink
 {
     const QByteArray *source = nullptr; // shared instead of copied when all of it is valid
@@ -81,16 +72,6 @@ QString Utf8StreamDecoder::FromValid(QByteArrayView utf8)
     QString out;
     AppendValid(out, utf8.data(), utf8.size());
     return out;
-}
-
-QString Utf8StreamDecoder::Decode(QByteArrayView bytes)
-{
-    TextSink sink;
-    if (mHeldSize == 0)
-        Walk(bytes, sink);
-    else
-        Walk(TakeHeldWith(bytes), sink);
-    return sink.out;
 }
 
 QByteArray Utf8StreamDecoder::Repair(const QByteArray &bytes)

@@ -3,20 +3,18 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Decodes UTF-8 that arrives in pieces cut at arbitrary points. A character
-// split between two pieces comes out whole with the second; the decoded text
-// does not depend on where the cuts fall. Invalid input becomes U+FFFD, one
-// for each maximal subpart of an ill-formed sequence (the Unicode practice):
-// a cut-off sequence followed by a byte that cannot continue it gives one
-// U+FFFD and that byte is decoded afresh, so a line feed is never swallowed.
-// A byte-order mark is an ordinary character wherever it stands.
+// Makes valid UTF-8 of UTF-8 that arrives in pieces cut at arbitrary points.
+// A character split between two pieces comes out whole with the second; the
+// text does not depend on where the cuts fall. Invalid input becomes U+FFFD,
+// one for each maximal subpart of an ill-formed sequence (the Unicode
+// practice): a cut-off sequence followed by a byte that cannot continue it
+// gives one U+FFFD and that byte is read afresh, so a line feed is never
+// swallowed. A byte-order mark is an ordinary character wherever it stands.
 class Utf8StreamDecoder
 {
 public:
-    QString Decode(QByteArrayView bytes);
-    // The same text kept as UTF-8: valid input comes back as it is (shared, not
-    // copied), each U+FFFD that Decode would give as its three bytes. Decode
-    // and Repair may take turns on one stream.
+    // The piece's whole characters, kept as UTF-8: valid input comes back as it
+    // is (shared, not copied), each U+FFFD as its three bytes.
     QByteArray Repair(const QByteArray &bytes);
     // Text from UTF-8 known to be valid (Repair's output); a byte-order mark
     // stays a character here too.

@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The application's version data. The texts of the trace header, the version
 // string and the About box read it before the application object exists, so it
@@ -30,3 +33,9 @@ QDateTime CompiledBuildDate();
 
 // A new date value on every call.
 QDateTime BuildDate();
+
+QString VersionString();
+QString BuildTypeString();
+QString UserOSDescription();
+// No extra header lines: an empty optional.
+std::optional<QStringList> ExtraReportLines();

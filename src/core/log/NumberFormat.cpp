@@ -70,7 +70,7 @@ void RoundSlow(double a, int frac, Rounded &r)
     }
     if (point < 0)
         point = n;
-    if (half) {
+    if (half && n > 0) { // a half always printed its digits; the test tells the compiler so
         // The dropped digit is the 5; carry the round-up.
         --n;
         int i = n - 1;

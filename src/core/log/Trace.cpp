@@ -3,7 +3,6 @@
 
 #include "log/AppVersion.h"
 #include "log/NumberFormat.h"
-#include "log/Warnings.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -122,7 +121,8 @@ void LogMsg(const QString &text, quint64 mask)
     if (closes) {
         --s.IndentLevel;
         if (s.IndentLevel < 0)
-            ShowWarning(QStringLiteral("LogMsg: Indent level is less than zero"));
+            // ShowWarning's row, written here: warnings are built on this function.
+            LogMsg(QStringLiteral("** Warning ** LogMsg: Indent level is less than zero"), 0x40);
     }
     const QString body = (opens || closes) ? text.mid(1) : text;
     const QString line = IndentPrefix(s.IndentLevel) + body;

@@ -8,25 +8,7 @@
 #include <cmath>
 
 namespace {
-SendProgressDialogFactory &DialogFactory()
-{
-    static SendProgressDialogFactory factory;
-    return factory;
-}
-} // namespace
-
-void SetSendProgressDialogFactory(SendProgressDialogFactory factory)
-{
-    DialogFactory() = std::move(factory);
-}
-
-bool HasSendProgressDialogFactory()
-{
-    return bool(DialogFactory());
-}
-
-namespace {
-// Stands in for the window when no widget layer is installed.
+// Stands in for the window when the poster was given none.
 class HeadlessProgress final : public SendProgressDialogInterface
 {
 public:
@@ -38,7 +20,8 @@ public:
 } // namespace
 
 // A report's answer is not looked at, so none of it is kept.
-PostFormSocket::PostFormSocket(Clock &clock) : HTTPFormClient(clock)
+PostFormSocket::PostFormSocket(Clock &clock, SendProgressDialogFactory dialogs)
+    : HTTPFormClient(clock), mDialogs(std::move(dialogs))
 {
     KeepReplyBody = false;
 }
@@ -52,8 +35,7 @@ void PostFormSocket::SetSendProgressDialogEnabled(bool enabled)
     mSendProgressDialogEnabled = enabled;
     if (enabled) {
         if (!mSendProgressDlg) {
-            auto &factory = DialogFactory();
-            mSendProgressDlg = factory ? factory() : nullptr;
+            mSendProgressDlg = mDialogs ? mDialogs() : nullptr;
             if (!mSendProgressDlg)
                 mSendProgressDlg = std::make_unique<HeadlessProgress>();
         }

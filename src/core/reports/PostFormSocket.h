@@ -21,17 +21,16 @@ public:
     virtual bool AbortSend() const = 0;
 };
 
+// Makes one progress window each time it is called; an empty one means no window.
 using SendProgressDialogFactory = std::function<std::unique_ptr<SendProgressDialogInterface>()>;
-// An empty factory goes back to posting without a window.
-void SetSendProgressDialogFactory(SendProgressDialogFactory factory);
-bool HasSendProgressDialogFactory();
 
 // The HTTP form poster with an optional progress window. One socket serves one post.
 class PostFormSocket : public HTTPFormClient
 {
     Q_OBJECT
 public:
-    explicit PostFormSocket(Clock &clock);
+    // Its progress windows come from dialogs (empty: the post shows none).
+    PostFormSocket(Clock &clock, SendProgressDialogFactory dialogs);
     ~PostFormSocket() override;
 
     bool SendProgressDialogEnabled() const { return mSendProgressDialogEnabled; }
@@ -54,6 +53,7 @@ public:
     qint64 TotalBytesSent = 0;
 
 private:
+    const SendProgressDialogFactory mDialogs;
     bool mSendProgressDialogEnabled = false;
     std::unique_ptr<SendProgressDialogInterface> mSendProgressDlg;
 };

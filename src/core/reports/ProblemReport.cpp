@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
+#include "log/AppVersion.h"
 #include "log/Warnings.h"
 #include "prefs/PrefManager.h"
 #include "reports/PostFormSocket.h"
@@ -48,8 +49,8 @@ QString ReportEmailAddress()
     }
 }
 
-ProblemReporter::ProblemReporter(ReportEndpoint endpoint, Clock &clock)
-    : mEndpoint(std::move(endpoint)), mClock(clock)
+ProblemReporter::ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs)
+    : mEndpoint(std::move(endpoint)), mClock(clock), mDialogs(std::move(dialogs))
 {
 }
 
@@ -61,7 +62,7 @@ void ProblemReporter::PostStringArrayReport(const QStringList &lines, const QStr
 void ProblemReporter::PostExceptionReport(const QString &text, const QString &subject)
 {
     const QString email = ReportEmailAddress();
-    auto socket = std::make_unique<PostFormSocket>(mClock);
+    auto socket = std::make_unique<PostFormSocket>(mClock, mDialogs);
     socket->SetFormData(ReportForm(mEndpoint.Recipient, text, subject, email));
     socket->SetRequestHeader(QStringLiteral("user-agent"), VersionString());
     socket->SetRequestHeader(QStringLiteral("Content-type"), QString::fromLatin1(ReportContentType));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/HTTPFormClient.h"
+#include "reports/PostFormSocket.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,12 +29,12 @@ FormDictionary ReportForm(const QString &recipient, const QString &text, const Q
 // it cannot be read.
 QString ReportEmailAddress();
 
-// Posts problem reports to one endpoint, timed by one clock. The application
-// makes one and hands it to the log window.
+// Posts problem reports to one endpoint, timed by one clock, with progress windows
+// from one factory. The application makes one and hands it to the log window.
 class ProblemReporter
 {
 public:
-    ProblemReporter(ReportEndpoint endpoint, Clock &clock);
+    ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs);
 
     const ReportEndpoint &Endpoint() const { return mEndpoint; }
 
@@ -45,4 +46,5 @@ public:
 private:
     const ReportEndpoint mEndpoint;
     Clock &mClock;
+    const SendProgressDialogFactory mDialogs;
 };

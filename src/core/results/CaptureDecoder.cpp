@@ -180,7 +180,7 @@ public:
         Check(mParser.allocate(mText.size(), kMaxDepth + 16));
         Check(mParser.iterate(mText.data(), mText.size(), mText.capacity()).get(mDocument));
         mIterating = true;
-        od::json_type type;
+        od::json_type type{}; // set by get(); GCC cannot see that Check() throws otherwise
         Check(mDocument.type().get(type));
         if (type != od::json_type::object) {
             CheckRoot(type);

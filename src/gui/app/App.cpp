@@ -9,6 +9,7 @@
 #include "reports/Clock.h"
 #include "reports/Logger.h"
 #include "reports/ProblemReport.h"
+#include "reports/SendProgressDialog.h"
 #include "app/AppLogic.h"
 #include "menu/MainMenuBar.h"
 #include "device/SerialPorts.h"
@@ -82,7 +83,7 @@ App::App(int &argc, char **argv, AppPlatform platform)
     mRunning = std::make_unique<RunningAppServices>(mServices);
     mClock = std::make_unique<SystemClock>();
     mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
-                                                  *mClock);
+                                                  *mClock, SendProgressWindows());
     if (mPlatform.programFolder.isEmpty())
         mPlatform.programFolder = applicationDirPath();
     if (mPlatform.userPrefsFolder.isEmpty())

@@ -11,6 +11,10 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
+#include "menu/CopyableText.h"
 #include "menu/MainMenuBar.h"
 
 namespace {
@@ -42,105 +46,112 @@ const MenuHandler *find(QObject *owner, const QString &k)
 
 // The standard editing commands of the focused text control. A command is reachable
 // only while the control could carry it out, so the Edit entries follow the selection.
-enum class EditOp { None, Undo, Cut, Copy, Paste, Clear, SelectAll };
-
-EditOp editOp(const QString &k)
+struct TextControl
 {
-    if (k == QLatin1String("editundo")) return EditOp::Undo;
-    if (k == QLatin1String("editcut")) return EditOp::Cut;
-    if (k == QLatin1String("editcopy")) return EditOp::Copy;
-    if (k == QLatin1String("editpaste")) return EditOp::Paste;
-    if (k == QLatin1String("editclear")) return EditOp::Clear;
-    if (k == QLatin1String("editselectall")) return EditOp::SelectAll;
-    return EditOp::None;
+    bool writable = false;
+    bool selection = false;
+    bool copyable = true; // no copying out of password fields
+    bool undoable = false;
+    bool empty = true;
+    std::function<void()> undo, cut, copy, paste, clear, selectAll;
+};
+
+struct EditCommand
+{
+    QLatin1String name;
+    bool (*reachable)(const TextControl &);
+    std::function<void()> TextControl::*action;
+};
+
+const EditCommand kEditCommands[] = {
+    {QLatin1String("editundo"), [](const TextControl &c) { return c.writable && c.undoable; }, &TextControl::undo},
+    {QLatin1String("editcut"), [](const TextControl &c) { return c.writable && c.selection && c.copyable; },
+     &TextControl::cut},
+    {QLatin1String("editcopy"), [](const TextControl &c) { return c.selection && c.copyable; }, &TextControl::copy},
+    {QLatin1String("editpaste"), [](const TextControl &c) { return c.writable; }, &TextControl::paste},
+    {QLatin1String("editclear"), [](const TextControl &c) { return c.writable && c.selection; }, &TextControl::clear},
+    {QLatin1String("editselectall"), [](const TextControl &c) { return !c.empty; }, &TextControl::selectAll},
+};
+
+const EditCommand *editCommand(const QString &k)
+{
+    for (const EditCommand &c : kEditCommands)
+        if (k == c.name)
+            return &c;
+    return nullptr;
 }
 
-bool lineEditOp(QLineEdit *e, EditOp op, bool run)
+TextControl textControl(QLineEdit *e)
 {
-    const bool plain = e->echoMode() == QLineEdit::Normal; // no copying out of password fields
-    const bool sel = e->hasSelectedText();
-    const bool rw = !e->isReadOnly();
-    switch (op) {
-    case EditOp::Undo:
-        if (!(rw && e->isUndoAvailable())) return false;
-        if (run) e->undo();
-        return true;
-    case EditOp::Cut:
-        if (!(rw && sel && plain)) return false;
-        if (run) e->cut();
-        return true;
-    case EditOp::Copy:
-        if (!(sel && plain)) return false;
-        if (run) e->copy();
-        return true;
-    case EditOp::Paste:
-        if (!rw) return false;
-        if (run) e->paste();
-        return true;
-    case EditOp::Clear:
-        if (!(rw && sel)) return false;
-        if (run) e->del();
-        return true;
-    case EditOp::SelectAll:
-        if (e->text().isEmpty()) return false;
-        if (run) e->selectAll();
-        return true;
-    case EditOp::None:
-        break;
-    }
-    return false;
+    TextControl c;
+    c.writable = !e->isReadOnly();
+    c.selection = e->hasSelectedText();
+    c.copyable = e->echoMode() == QLineEdit::Normal;
+    c.undoable = e->isUndoAvailable();
+    c.empty = e->text().isEmpty();
+    c.undo = [e] { e->undo(); };
+    c.cut = [e] { e->cut(); };
+    c.copy = [e] { e->copy(); };
+    c.paste = [e] { e->paste(); };
+    c.clear = [e] { e->del(); };
+    c.selectAll = [e] { e->selectAll(); };
+    return c;
 }
 
 template <class Edit>
-bool textEditOp(Edit *e, EditOp op, bool run)
+TextControl textControl(Edit *e)
 {
-    const bool sel = e->textCursor().hasSelection();
-    const bool rw = !e->isReadOnly();
-    switch (op) {
-    case EditOp::Undo:
-        if (!(rw && e->document()->isUndoAvailable())) return false;
-        if (run) e->undo();
-        return true;
-    case EditOp::Cut:
-        if (!(rw && sel)) return false;
-        if (run) e->cut();
-        return true;
-    case EditOp::Copy:
-        if (!sel) return false;
-        if (run) e->copy();
-        return true;
-    case EditOp::Paste:
-        if (!rw) return false;
-        if (run) e->paste();
-        return true;
-    case EditOp::Clear:
-        if (!(rw && sel)) return false;
-        if (run) e->textCursor().removeSelectedText();
-        return true;
-    case EditOp::SelectAll:
-        if (e->document()->isEmpty()) return false;
-        if (run) e->selectAll();
-        return true;
-    case EditOp::None:
-        break;
-    }
-    return false;
+    TextControl c;
+    c.writable = !e->isReadOnly();
+    c.selection = e->textCursor().hasSelection();
+    c.undoable = e->document()->isUndoAvailable();
+    c.empty = e->document()->isEmpty();
+    c.undo = [e] { e->undo(); };
+    c.cut = [e] { e->cut(); };
+    c.copy = [e] { e->copy(); };
+    c.paste = [e] { e->paste(); };
+    c.clear = [e] { e->textCursor().removeSelectedText(); };
+    c.selectAll = [e] { e->selectAll(); };
+    return c;
 }
 
-// Reachability (run false) or execution (run true) of an editing command on a control.
-bool textControlOp(QWidget *w, EditOp op, bool run)
+// The console: read-only, so only Copy and Select All apply.
+TextControl textControl(CopyableText *t)
 {
-    if (!w || op == EditOp::None)
-        return false;
+    TextControl c;
+    c.selection = t->HasSelectedText();
+    c.empty = t->IsEmpty();
+    c.copy = [t] { t->CopySelection(); };
+    c.selectAll = [t] { t->SelectAllText(); };
+    return c;
+}
+
+std::optional<TextControl> textControlOf(QWidget *w)
+{
     if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->isEditable())
         w = combo->lineEdit();
     if (auto *e = qobject_cast<QLineEdit *>(w))
-        return lineEditOp(e, op, run);
+        return textControl(e);
     if (auto *e = qobject_cast<QTextEdit *>(w))
-        return textEditOp(e, op, run);
+        return textControl(e);
     if (auto *e = qobject_cast<QPlainTextEdit *>(w))
-        return textEditOp(e, op, run);
-    return false;
+        return textControl(e);
+    if (auto *t = dynamic_cast<CopyableText *>(w))
+        return textControl(t);
+    return std::nullopt;
+}
+
+// Reachability (run false) or execution (run true) of an editing command on a control.
+bool textControlOp(QWidget *w, const EditCommand *command, bool run)
+{
+    if (!w || !command)
+        return false;
+    const std::optional<TextControl> control = textControlOf(w);
+    if (!control || !command->reachable(*control))
+        return false;
+    if (run)
+        ((*control).*(command->action))();
+    return true;
 }
 
 // The quit item belongs to the platform: close every window (each may refuse), then quit.
@@ -160,7 +171,7 @@ bool walk(const QString &name, bool run)
 {
     const QString k = key(name);
     QWidget *focus = MenuHandlers::FocusedControl();
-    if (textControlOp(focus, editOp(k), run))
+    if (textControlOp(focus, editCommand(k), run))
         return true;
 
     // The chain is fixed before any handler runs: a handler may close or delete its owner.

@@ -2,8 +2,6 @@
 
 #include "log/HandlerGuard.h"
 #include "reports/ProblemReport.h"
-#include "reports/PostFormSocket.h"
-#include "reports/SendProgressDialog.h"
 #include "menu/MainMenuBar.h"
 #include "menu/MenuHandlers.h"
 
@@ -50,8 +48,6 @@ QVariant LoggerListModel::data(const QModelIndex &index, int role) const
 
 Logger::Logger(ProblemReporter &reporter) : mReporter(reporter)
 {
-    if (!HasSendProgressDialogFactory())
-        InstallSendProgressDialog();
     Layout();
     CreateControls();
     AddMenuHandlers();

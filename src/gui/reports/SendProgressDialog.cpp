@@ -1,7 +1,5 @@
 #include "reports/SendProgressDialog.h"
 
-#include "reports/PostFormSocket.h"
-
 #include <QKeySequence>
 #include <QPointer>
 #include <QProgressBar>
@@ -83,7 +81,7 @@ private:
 };
 } // namespace
 
-void InstallSendProgressDialog()
+SendProgressDialogFactory SendProgressWindows()
 {
-    SetSendProgressDialogFactory([] { return std::make_unique<SendProgressWindow>(); });
+    return [] { return std::make_unique<SendProgressWindow>(); };
 }

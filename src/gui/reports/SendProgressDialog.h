@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/PostFormSocket.h"
+
 #include <QWidget>
 
 class QProgressBar;
@@ -30,5 +32,5 @@ private:
     QPushButton *mPushButton1 = nullptr;
 };
 
-// Makes the form poster show SendProgressDialog windows.
-void InstallSendProgressDialog();
+// Progress windows for a form poster: a new SendProgressDialog for each one it asks for.
+SendProgressDialogFactory SendProgressWindows();

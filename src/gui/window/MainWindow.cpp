@@ -326,10 +326,8 @@ void MainWindow::_CreateControls0()
         mMessageArea->setPalette(p);
     }
     Place(mMessageArea, "MessageArea");
-    mMessageArea->setReadOnly(true);
     mMessageArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mMessageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mMessageArea->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mMessageArea->setFrameShape(QFrame::StyledPanel);
     mMessageArea->setFont(FixedPitchFont(12));
     // MessageArea has an opening event only: MessageArea_Opening runs when the window opens.

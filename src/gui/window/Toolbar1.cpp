@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QToolButton>
 
 namespace {
@@ -22,13 +23,32 @@ QPixmap &cached(Picture which)
     return pictures[which];
 }
 
+// Which file each picture came from, for a broken installation:
+// QT_LOGGING_RULES="vandrel.pictures.debug=true".
+Q_LOGGING_CATEGORY(lcPictures, "vandrel.pictures", QtWarningMsg)
+
+// Beside the program (a build tree), then the data folder of an installation.
+QStringList folders()
+{
+    if (!pictureFolder().isEmpty())
+        return {pictureFolder()};
+    const QDir program(QCoreApplication::applicationDirPath());
+    return {program.path(), QDir::cleanPath(program.filePath(QStringLiteral(VANDREL_DATA_FROM_PROGRAM)))};
+}
+
 QPixmap picture(Picture which, const char *file)
 {
     QPixmap &pix = cached(which);
     if (pix.isNull()) {
-        const QString folder = pictureFolder().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                         : pictureFolder();
-        pix.load(QDir(folder).filePath(QLatin1String(file)));
+        const QStringList tried = folders();
+        for (const QString &folder : tried) {
+            const QString path = QDir(folder).filePath(QLatin1String(file));
+            if (pix.load(path)) {
+                qCDebug(lcPictures) << "loaded" << path;
+                return pix;
+            }
+        }
+        qCDebug(lcPictures) << "missing" << file << "in" << tried;
     }
     return pix;
 }

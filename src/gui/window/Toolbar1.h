@@ -36,13 +36,13 @@ private:
     QList<QAction *> mItems;
 };
 
-// The toolbar pictures, loaded once from the program's folder and shared by every
-// toolbar. A picture that cannot be loaded comes back null and is tried again next time.
+// The toolbar pictures, loaded once from the program's folder (installed: its data
+// folder) and shared by every toolbar. A picture that cannot be loaded comes back null and is tried again next time.
 QPixmap ConsoleIcon();
 QPixmap GraphIcon();
 QPixmap WiFiIcon();
 
-// Where the pictures are looked for; empty means the program's folder.
+// Where the pictures are looked for; empty means the program's folder, then its data folder.
 void SetToolbarPictureFolder(const QString &folder);
 // Drops the loaded pictures, so the next call loads them again.
 void ForgetToolbarPictures();

@@ -19,6 +19,12 @@ QString Message(std::exception_ptr error)
     }
 }
 
+// Text as the link hands it over: UTF-8.
+void Feed(LineFramer &framer, QStringView text)
+{
+    framer.Receive(text.toUtf8());
+}
+
 // For framers whose handlers never throw.
 void NoError(std::exception_ptr error)
 {
@@ -98,7 +104,7 @@ private slots:
         QFETCH(QString, buffer);
         Framer f;
         for (const QString &read : reads)
-            f.framer.Receive(read);
+            Feed(f.framer, read);
         QCOMPARE(f.got.order, order);
         QCOMPARE(f.framer.ReceiveBuffer(), buffer);
     }
@@ -124,21 +130,21 @@ private slots:
                               }
                               reports << Message(e);
                           });
-        framer.Receive(u"one\n");
-        framer.Receive(u"tw");
-        framer.Receive(u"o\n<VDM_JSON>bad1\nthree\n<VDM_JSON>bad2\n<VDM_JSON>{}\nfour\nfi");
+        Feed(framer, u"one\n");
+        Feed(framer, u"tw");
+        Feed(framer, u"o\n<VDM_JSON>bad1\nthree\n<VDM_JSON>bad2\n<VDM_JSON>{}\nfour\nfi");
         QCOMPARE(reports, (QStringList{"not JSON: bad1", "not JSON: bad2"}));
         QCOMPARE(console, (QStringList{"one", "two", "three", "four"}));
         QCOMPARE(datasets, (QStringList{"bad1", "bad2", "{}"}));
         QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("fi"));
-        framer.Receive(u"ve\n");
+        Feed(framer, u"ve\n");
         QCOMPARE(console.last(), QStringLiteral("five"));
 
         // Any exception type, also from the console side.
         QStringList sinkReports;
         LineFramer failingConsole([](const QString &l) { if (l == u"x") throw std::runtime_error("sink"); },
                                   [](QByteArrayView) {}, [&](std::exception_ptr e) { sinkReports << Message(e); });
-        failingConsole.Receive(u"x\ny\nz");
+        Feed(failingConsole, u"x\ny\nz");
         QCOMPARE(sinkReports, QStringList{"sink"});
         QCOMPARE(failingConsole.ReceiveBuffer(), QStringLiteral("z"));
     }
@@ -170,7 +176,7 @@ private slots:
             consoleLines << QStringLiteral("c:line %1").arg(n);
             reports << QStringLiteral("r:bad {%1").arg(n);
         }
-        framer.Receive(read + QStringLiteral("tail"));
+        Feed(framer, read + QStringLiteral("tail"));
         QCOMPARE(order, consoleLines + reports);
         QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("tail"));
     }
@@ -188,8 +194,8 @@ private slots:
                               if (duringFirstReport)
                                   std::exchange(duringFirstReport, nullptr)();
                           });
-        duringFirstReport = [&] { framer.Receive(u"<VDM_JSON>{c\nthree\n<VDM_JSON>{d\n"); };
-        framer.Receive(u"<VDM_JSON>{a\none\n<VDM_JSON>{b\ntwo\n");
+        duringFirstReport = [&] { Feed(framer, u"<VDM_JSON>{c\nthree\n<VDM_JSON>{d\n"); };
+        Feed(framer, u"<VDM_JSON>{a\none\n<VDM_JSON>{b\ntwo\n");
         QCOMPARE(order, (QStringList{"c:one", "c:two", "r:{a", "c:three", "r:{b", "r:{c", "r:{d"}));
         QVERIFY(framer.ReceiveBuffer().isEmpty());
     }
@@ -201,9 +207,9 @@ private slots:
         QStringList lines;
         LineFramer framer([&](const QString &l) { lines << l; }, [](QByteArrayView) {}, NoError);
         for (qsizetype sent = 0; sent < size; sent += chunk.size())
-            framer.Receive(chunk);
+            Feed(framer, chunk);
         QCOMPARE(framer.ReceiveBuffer().size(), size);
-        framer.Receive(u"y\nz");
+        Feed(framer, u"y\nz");
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].size(), size + 1);
         QVERIFY(lines[0].endsWith(u"xy"));
@@ -214,7 +220,7 @@ private slots:
         QStringList texts;
         LineFramer datasetFramer([](const QString &) {}, [&](QByteArrayView t) { texts << QString::fromUtf8(t); },
                                  NoError);
-        datasetFramer.Receive(dataset);
+        Feed(datasetFramer, dataset);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts[0].size(), size);
         QVERIFY(datasetFramer.ReceiveBuffer().isEmpty());
@@ -245,7 +251,7 @@ private slots:
         bool inOrder = true;
         LineFramer framer([&](const QString &l) { inOrder = inOrder && l == QString::number(count++); },
                           [](QByteArrayView) {}, NoError);
-        framer.Receive(burst);
+        Feed(framer, burst);
         QCOMPARE(count, 100000);
         QVERIFY(inOrder);
         QVERIFY(framer.ReceiveBuffer().isEmpty());

@@ -10,12 +10,18 @@ QByteArray B(const char *bytes)
     return QByteArray(bytes);
 }
 
+// The text of the pieces as the link makes it: each read repaired, then read as
+// UTF-8 known to be valid.
 QString DecodePieces(const QList<QByteArray> &pieces, int *held = nullptr)
 {
     Utf8StreamDecoder decoder;
     QString text;
-    for (const QByteArray &piece : pieces)
-        text += decoder.Decode(piece);
+    for (const QByteArray &piece : pieces) {
+        const QByteArray bytes = decoder.Repair(piece);
+        if (!QUtf8StringView(bytes).isValidUtf8())
+            return QStringLiteral("(invalid UTF-8)");
+        text += Utf8StreamDecoder::FromValid(bytes);
+    }
     if (held)
         *held = decoder.HeldBytes();
     return text;
@@ -96,14 +102,15 @@ private slots:
     void resetDropsAHeldCharacter()
     {
         Utf8StreamDecoder decoder;
-        QCOMPARE(decoder.Decode(B("x\xE2\x82")), QStringLiteral("x"));
+        QCOMPARE(decoder.Repair(B("x\xE2\x82")), B("x"));
         decoder.Reset();
         QCOMPARE(decoder.HeldBytes(), 0);
-        QCOMPARE(decoder.Decode(B("\xAC" "y")), QStringLiteral("\uFFFDy"));
+        QCOMPARE(decoder.Repair(B("\xAC" "y")), B("\xEF\xBF\xBD" "y"));
     }
 
-    // Random streams of good and bad fragments: wherever the reads are cut, the text is
-    // that of one read; good input decodes as QString::fromUtf8 decodes it.
+    // Random streams of good and bad fragments: wherever the reads are cut, the bytes
+    // are valid UTF-8 and the text is that of one read; good input decodes as
+    // QString::fromUtf8 decodes it.
     void cutsNeverChangeTheText()
     {
         QRandomGenerator random(11);
@@ -129,29 +136,6 @@ private slots:
                 at += n;
             }
             QCOMPARE(DecodePieces(pieces), whole);
-
-            // Kept as UTF-8, the same text wherever the cuts fall: valid bytes, the
-            // input itself where it was valid, and reads may switch between the two.
-            const auto repaired = [](const QList<QByteArray> &parts, bool alternate) {
-                Utf8StreamDecoder decoder;
-                QString text;
-                bool asBytes = true;
-                for (const QByteArray &part : parts) {
-                    if (asBytes) {
-                        const QByteArray bytes = decoder.Repair(part);
-                        if (!QUtf8StringView(bytes).isValidUtf8())
-                            return QStringLiteral("(invalid UTF-8)");
-                        text += Utf8StreamDecoder::FromValid(bytes);
-                    } else {
-                        text += decoder.Decode(part);
-                    }
-                    asBytes = !alternate || !asBytes;
-                }
-                return text;
-            };
-            QCOMPARE(repaired({stream}, false), whole);
-            QCOMPARE(repaired(pieces, false), whole);
-            QCOMPARE(repaired(pieces, true), whole);
         }
     }
 

@@ -73,7 +73,7 @@ private:
 class ReplyWatcher : public PostFormSocket
 {
 public:
-    ReplyWatcher() : PostFormSocket(gRealClock) {}
+    ReplyWatcher() : PostFormSocket(gRealClock, {}) {}
     void Event_ReceiveProgress(qint64 received, qint64 total, const QString &newData) override
     {
         PostFormSocket::Event_ReceiveProgress(received, total, newData);
@@ -187,7 +187,7 @@ private Q_SLOTS:
     {
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostFormSocket socket(gRealClock);
+        PostFormSocket socket(gRealClock, dialogs.Factory());
         QVERIFY(!socket.SendProgressDialogEnabled());
         QCOMPARE(socket.Event_SendProgress(500, 500), false);
         socket.SetProgressBar(45);
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostFormSocket socket(gRealClock);
+        PostFormSocket socket(gRealClock, dialogs.Factory());
         socket.SetSendProgressDialogEnabled(true);
         socket.SetSendProgressDialogEnabled(true);
         QCOMPARE(dialogs.dialogs.size(), size_t(1));
@@ -245,7 +245,7 @@ private Q_SLOTS:
     void errorEventIsOneWarning()
     {
         TraceCapture trace;
-        PostFormSocket socket(gRealClock);
+        PostFormSocket socket(gRealClock, {});
         socket.Event_Error(-5);
         QCOMPARE(Names(trace.window), QStringList({"** Warning ** PostFormSocket: Error=-5"}));
     }
@@ -430,7 +430,7 @@ private Q_SLOTS:
         QVERIFY(server.Start());
         TraceCapture trace;
         FakeProgressDialogs dialogs;
-        PostFormSocket socket(gRealClock);
+        PostFormSocket socket(gRealClock, dialogs.Factory());
         socket.SetFormData(FormOfSize(100));
         socket.SetSendProgressDialogEnabled(true);
         dialogs.dialogs[0]->abort = true;

@@ -4,7 +4,7 @@
 #include "BuildInfo.h"
 #include "common/FakeTraceWindow.h"
 #include "log/VandrelError.h"
-#include "log/Warnings.h"
+#include "log/AppVersion.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 #include "common/FakeProgressDialog.h"
@@ -109,7 +109,7 @@ private Q_SLOTS:
         // The real wait: 30 seconds without progress.
         QCOMPARE(endpoint.TimeoutSeconds, 30.0);
         // A reporter posts to the endpoint it was made with.
-        ProblemReporter reporter(endpoint, mRealClock);
+        ProblemReporter reporter(endpoint, mRealClock, {});
         QCOMPARE(reporter.Endpoint().Url, endpoint.Url);
         QCOMPARE(reporter.Endpoint().Recipient, endpoint.Recipient);
         // An https endpoint needs a TLS backend in this Qt.
@@ -139,10 +139,10 @@ private Q_SLOTS:
         QVERIFY(server.Start());
         ReportEndpoint endpoint = EndpointAt(server.Url("/formmail"));
         endpoint.Recipient = QString::fromUtf8("reports+vandrel@example.com");
-        ProblemReporter reporter(endpoint, mRealClock);
+        FakeProgressDialogs dialogs;
+        ProblemReporter reporter(endpoint, mRealClock, dialogs.Factory());
         UsePrefs(email);
         TraceCapture trace;
-        FakeProgressDialogs dialogs;
 
         reporter.PostExceptionReport(text, subject);
 
@@ -196,9 +196,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         FormSinkServer server;
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
         reporter.PostStringArrayReport(lines, "Log File");
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
@@ -226,7 +226,8 @@ private Q_SLOTS:
         QFETCH(QStringList, warnings);
         FormSinkServer server;
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
+        FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
         if (setup == "no store") {
             mServices.prefs.reset();
         } else if (setup == "throws") {
@@ -237,7 +238,6 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(VandrelError, PrefMgr()->GetString("UserEmailAddress"));
         }
         TraceCapture trace;
-        FakeProgressDialogs dialogs;
         reporter.PostExceptionReport("text", "Log File");
         const auto requests = server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
@@ -249,9 +249,9 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
         reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
 
         const auto requests = server.WaitForRequests(1);
@@ -292,9 +292,9 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
         int pressedAfter = -1;
         dialogs.onValue = [&](FakeDialogState &dialog, int) {
             if (pressedAfter >= 0)
@@ -327,9 +327,9 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
         dialogs.onValue = [&](FakeDialogState &dialog, int value) {
             if (value == 90)
                 QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
@@ -370,9 +370,9 @@ private Q_SLOTS:
         // The report's own time-out, on a clock that moves only when the request is out.
         ManualClock clock;
         ClockSafetyNet net(clock);
-        ProblemReporter reporter(EndpointAt(url), clock);
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(url), clock, dialogs.Factory());
+        TraceCapture trace;
         bool waitingJustBefore = false;
         dialogs.onValue = [&](FakeDialogState &, int value) {
             if (value != 90)
@@ -402,9 +402,9 @@ private Q_SLOTS:
     {
         FormSinkServer server({"--reply-delay", "1.0"});
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock);
-        TraceCapture trace;
         FakeProgressDialogs dialogs;
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        TraceCapture trace;
         bool innerStarted = false;
         bool innerDone = false;
         // The outer request is out and its answer is a second away: the user sends again.

@@ -3,6 +3,7 @@
 #include "common/TraceTesting.h"
 #include "common/FormSinkServer.h"
 #include "reports/Clock.h"
+#include "reports/PostFormSocket.h"
 #include "reports/ProblemReport.h"
 #include "reports/SendProgressDialog.h"
 #include "menu/MenuHandlers.h"
@@ -51,8 +52,8 @@ class TestLogger : public QObject
 {
     Q_OBJECT
     SystemClock mClock;
-    // For the windows that post nothing.
-    ProblemReporter mReporter{DefaultReportSettings(), mClock};
+    // For the windows that post nothing; its progress windows are the program's.
+    ProblemReporter mReporter{DefaultReportSettings(), mClock, SendProgressWindows()};
 
 private Q_SLOTS:
     void init() { Trace::ResetForTest(); }
@@ -333,7 +334,7 @@ private Q_SLOTS:
     {
         FormSinkServer server;
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mClock);
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
         ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         LogMsg("a traced line", 0xFFFF);
@@ -361,11 +362,23 @@ private Q_SLOTS:
             QVERIFY(!qobject_cast<SendProgressDialog *>(w));
     }
 
+    // A log window installs nothing for the rest of the program: a poster given no
+    // progress windows still posts without one.
+    void logWindowLeavesOtherPostersAlone()
+    {
+        Logger logger(mReporter);
+        PostFormSocket socket(mClock, {});
+        socket.SetSendProgressDialogEnabled(true);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<SendProgressDialog *>(w));
+        socket.SetSendProgressDialogEnabled(false);
+    }
+
     void closingDuringSendKeepsTheWindowUntilItReturns()
     {
         FormSinkServer server({"--reply-delay", "1.0"});
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mClock);
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
         ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         bool closedDuringPost = false;

@@ -32,9 +32,6 @@ class TestSendProgressDialog : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { InstallSendProgressDialog(); }
-    void cleanupTestCase() { SetSendProgressDialogFactory({}); }
-
     void windowAsLaidOut()
     {
         QPointer<SendProgressDialog> dialog = new SendProgressDialog;
@@ -83,7 +80,7 @@ private Q_SLOTS:
     void socketDrivesTheRealWindow()
     {
         TraceCapture trace;
-        PostFormSocket socket(gClock);
+        PostFormSocket socket(gClock, SendProgressWindows());
         socket.SetSendProgressDialogEnabled(true);
         QPointer<SendProgressDialog> dialog = OpenDialog();
         QVERIFY(dialog);
@@ -106,7 +103,7 @@ private Q_SLOTS:
     void userClosedWindowNeitherFailsNorReopens()
     {
         TraceCapture trace;
-        PostFormSocket socket(gClock);
+        PostFormSocket socket(gClock, SendProgressWindows());
         socket.SetSendProgressDialogEnabled(true);
         QPointer<SendProgressDialog> dialog = OpenDialog();
         QVERIFY(dialog);
@@ -123,7 +120,7 @@ private Q_SLOTS:
 
     void switchingOffClosesTheWindow()
     {
-        PostFormSocket socket(gClock);
+        PostFormSocket socket(gClock, SendProgressWindows());
         socket.SetSendProgressDialogEnabled(true);
         QPointer<SendProgressDialog> dialog = OpenDialog();
         QVERIFY(dialog);

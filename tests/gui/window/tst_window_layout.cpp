@@ -493,7 +493,10 @@ void TestWindowLayout::initialStates()
     QVERIFY(w->MessageArea()->isReadOnly());
     QCOMPARE(w->MessageArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(w->MessageArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(w->MessageArea()->maximumBlockCount(), 0);
+    // No length limit: a line longer than any text area's default limit is kept whole.
+    w->MessageArea()->AppendText(QString(300000, QLatin1Char('x')));
+    QCOMPARE(w->MessageArea()->Text().size(), 300000);
+    w->MessageArea()->Clear();
     const QFontMetrics metrics(w->MessageArea()->font());
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("WWWW")));
     QCOMPARE(w->MessageArea()->font().pixelSize(), 12);

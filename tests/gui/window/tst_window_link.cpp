@@ -258,7 +258,8 @@ void TestWindowLink::deviceLinesReachTheConsole()
     QTRY_COMPARE(w.DeviceLink().ReceiveBuffer(), QStringLiteral("abc"));
     QCOMPARE(w.MessageArea()->Text(), QString());
     c.device.Send("def\n\nnext line\r\n");
-    QTRY_COMPARE(w.MessageArea()->Text(), QStringLiteral("abcdef\n\nnext line\n"));
+    // The carriage return stays in the console's text, as the device sent it.
+    QTRY_COMPARE(w.MessageArea()->Text(), QStringLiteral("abcdef\n\nnext line\r\n"));
     QCOMPARE(w.DeviceLink().ReceiveBuffer(), QString());
 }
 

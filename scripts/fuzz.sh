@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset fuzz, clang 14) and runs each on its corpus
+# (fuzz/corpus/<name> for fuzz_<name>) for a few seconds: every stored input first,
+# then new ones, which go to build/fuzz/found/<name>, never into the corpus.
+# SECONDS_EACH sets the time per target (default 5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+[ -f build/fuzz/build.ninja ] || cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+seconds="${SECONDS_EACH:-5}"
+status=0
+for target in build/fuzz/fuzz/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  name="$(basename "$target")"
+  name="${name#fuzz_}"
+  corpus="fuzz/corpus/$name"
+  if [ ! -d "$corpus" ]; then
+    echo "fuzz_$name: no corpus at $corpus" >&2
+    status=1
+    continue
+  fi
+  found="build/fuzz/found/$name"
+  mkdir -p "$found" build/fuzz/crashes
+  echo "fuzz_$name: $(ls "$corpus" | wc -l) inputs, then ${seconds} s"
+  if ! "$target" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+      -artifact_prefix="build/fuzz/crashes/${name}-" "$found" "$corpus" >"build/fuzz/$name.log" 2>&1; then
+    tail -50 "build/fuzz/$name.log" >&2
+    echo "fuzz_$name FAILED (log: build/fuzz/$name.log)" >&2
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,8 @@
+#include "log/BuildStamp.h"
+
+#include "BuildStampDate.h"
+
+const char *BuildStampDate()
+{
+    return VANDREL_BUILD_DATE;
+}
