@@ -15,8 +15,27 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+
+namespace {
+
+// No focus ring: the cell the view makes current on focus looks like the rest of its row.
+class NoFocusRingDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+} // namespace
 
 QVariant LoggerListModel::data(const QModelIndex &index, int role) const
 {
@@ -66,6 +85,7 @@ void Logger::_CreateControls0()
     mRows = new LoggerListModel(this);
     mListBox1 = new QTableView(this);
     mListBox1->setModel(mRows);
+    mListBox1->setItemDelegate(new NoFocusRingDelegate(mListBox1));
     QFont font(QStringLiteral("Courier"));
     // The size counts in pixels, as on the platform the window was drawn for: in points a
     // 15-character time outgrows its 120-pixel column on a 96 dpi screen.

@@ -20,7 +20,10 @@ class SpeedsListbox;
 //
 // The window makes the page's controls when its creation order reaches each of them and
 // places them where its layout has them (the place function); the page sets them up, and
-// binds the boxes to itself once each is set up and placed.
+// binds the boxes to itself once each is set up and placed. A control the layout puts past
+// the page panel's edge (the chart, the boxes) the window stands in its content area over
+// the page, shown with the page only: the page still sets it up and binds it, and it goes
+// when the window goes.
 class ResultsPage : public QWidget, public ResultsView
 {
     Q_OBJECT

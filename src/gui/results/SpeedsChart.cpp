@@ -1,6 +1,8 @@
 #include "results/SpeedsChart.h"
 
+#include <QFontMetrics>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,11 +15,88 @@ QString IndexLabelTicker::LabelAt(double tick) const
     return mLabels[qsizetype(k)];
 }
 
+namespace {
+
+// The next step of 1, 2, 5 times a power of ten above `step`: whole, readable and growing.
+double NextWholeStep(double step)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(std::max(step, 1.0))));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * magnitude > step)
+            return m * magnitude;
+    return 10 * magnitude;
+}
+
+// An empty legend has no columns, and a grid without columns is as narrow as its margins:
+// above the plot, in the plot's column, it would hold the plot to that width.
+class ChartLegend final : public QCPLegend
+{
+public:
+    QSize maximumOuterSizeHint() const override
+    {
+        QSize size = QCPLegend::maximumOuterSizeHint();
+        size.setWidth(QWIDGETSIZE_MAX);
+        return size;
+    }
+};
+
+} // namespace
+
+void IndexLabelTicker::SetRoom(int axisLength, const QFont &font)
+{
+    mAxisLength = std::max(0, axisLength);
+    mFont = font;
+}
+
 double IndexLabelTicker::getTickStep(const QCPRange &range)
 {
     // Whole steps only: ticks fall on points, never between them.
     const double step = QCPAxisTicker::getTickStep(range);
     return step < 1 ? 1 : std::ceil(step);
+}
+
+void IndexLabelTicker::generate(const QCPRange &range, const QLocale &locale, QChar formatChar,
+                                int precision, QVector<double> &ticks, QVector<double> *subTicks,
+                                QVector<QString> *tickLabels)
+{
+    if (mAxisLength <= 0 || range.size() <= 0) {
+        QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+        return;
+    }
+    const QFontMetrics metrics(mFont);
+    const double pixelsPerPoint = mAxisLength / range.size();
+    // Two digits between neighbours at the least; a label's width again between them where
+    // there is room.
+    const int gap = 2 * metrics.horizontalAdvance(QLatin1Char('0'));
+    const auto widthOf = [&](const QString &text) { return metrics.horizontalAdvance(text); };
+
+    // The labels grow along the axis: those at its ends tell how wide they run.
+    const double last = double(mLabels.size()) - 1;
+    const int ends = std::max(widthOf(LabelAt(std::clamp(std::ceil(range.lower), 0.0, std::max(last, 0.0)))),
+                              widthOf(LabelAt(std::clamp(std::floor(range.upper), 0.0, std::max(last, 0.0)))));
+    setTickCount(std::clamp(int(mAxisLength / double(2 * std::max(ends, 1) + gap)), 2, 50));
+    double step = getTickStep(range);
+
+    // Then the labels picked decide: a larger step until neighbours stand apart.
+    QVector<QString> labels;
+    for (int round = 0; round < 64; ++round) {
+        ticks = createTickVector(step, range);
+        trimTicks(range, ticks, false);
+        labels = createLabelVector(ticks, locale, formatChar, precision);
+        int widest = 0;
+        for (const QString &label : std::as_const(labels))
+            widest = std::max(widest, widthOf(label));
+        if (ticks.size() < 2 || step * pixelsPerPoint >= widest + gap)
+            break;
+        step = NextWholeStep(step);
+    }
+    if (subTicks)
+        *subTicks = ticks.isEmpty() ? QVector<double>()
+                                    : createSubTickVector(getSubTickCount(step), ticks);
+    if (subTicks)
+        trimTicks(range, *subTicks, false);
+    if (tickLabels)
+        *tickLabels = labels;
 }
 
 QString IndexLabelTicker::getTickLabel(double tick, const QLocale &, QChar, int)
@@ -44,16 +123,19 @@ SpeedsChart::SpeedsChart(QWidget *parent)
         axis->grid()->setPen(grid);
     }
     xAxis->setTicker(mTicker);
-    legend->setFont(f);
-    legend->setTextColor(text);
-    legend->setVisible(false);
     // Above the plot, not in a corner of it, where it hid the last points of the top
-    // series: two entries a row, centred.
+    // series: two entries a row where they fit. A legend of our own there, one that never
+    // holds the plot to its width.
     axisRect()->insetLayout()->take(legend);
+    delete legend;
+    legend = new ChartLegend;
     plotLayout()->insertRow(0);
     plotLayout()->addElement(0, 0, legend);
     plotLayout()->setRowStretchFactor(0, 0.001);
     plotLayout()->setRowSpacing(0);
+    legend->setFont(f);
+    legend->setTextColor(text);
+    legend->setVisible(false);
     legend->setFillOrder(QCPLegend::foColumnsFirst);
     legend->setWrap(2);
     legend->setBorderPen(Qt::NoPen);
@@ -107,6 +189,39 @@ void SpeedsChart::ShowContent(const ChartContent &content)
         yAxis->setRange(lo - pad, hi + pad);
     }
     replot(rpQueuedReplot);
+}
+
+void SpeedsChart::updateLayout()
+{
+    FitLegend();
+    // Ticks are made at the start of a layout, for the axis length the last one left; when
+    // this one changes that length, once more, so that the labels fit the axis as drawn.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int length = axisRect()->width();
+        mTicker->SetRoom(length, xAxis->tickLabelFont());
+        QCustomPlot::updateLayout();
+        if (axisRect()->width() == length)
+            break;
+    }
+}
+
+void SpeedsChart::FitLegend()
+{
+    const int count = legend->itemCount();
+    if (count == 0)
+        return;
+    // Column widths as the legend would lay out two entries a row, filled row by row.
+    int columns[2] = {0, 0};
+    for (int i = 0; i < count; ++i)
+        columns[i % 2] = std::max(columns[i % 2], legend->item(i)->minimumOuterSizeHint().width());
+    const QMargins m = legend->margins();
+    const int twoWide = columns[0] + columns[1] + legend->columnSpacing() + m.left() + m.right();
+    const int room = viewport().width() - plotLayout()->margins().left() - plotLayout()->margins().right();
+    const int wrap = count > 1 && twoWide <= room ? 2 : 1;
+    if (wrap != legend->wrap()) {
+        legend->setWrap(wrap);
+        legend->setFillOrder(QCPLegend::foColumnsFirst, true);
+    }
 }
 
 SpeedsChart::SeriesData SpeedsChart::DataFor(const ChartSeries &series) const

@@ -8,6 +8,8 @@
 // X-axis ticks for a chart whose point k sits at x = k: picks a readable number of whole
 // positions and shows label k under position k, made only for the ticks drawn. One label
 // per sample would be unreadable and slow beyond a few dozen samples.
+// The number of ticks follows the room: the axis length and the width of the labels in the
+// axis' font, so that labels never run into each other.
 class IndexLabelTicker : public QCPAxisTicker
 {
 public:
@@ -16,6 +18,15 @@ public:
     // Label under a tick position; empty off the list or between points.
     QString LabelAt(double tick) const;
 
+    // The axis length in pixels and the labels' font that the next ticks are made for; no
+    // length (0) leaves the count to the default.
+    void SetRoom(int axisLength, const QFont &font);
+    int AxisLength() const { return mAxisLength; }
+
+    void generate(const QCPRange &range, const QLocale &locale, QChar formatChar, int precision,
+                  QVector<double> &ticks, QVector<double> *subTicks,
+                  QVector<QString> *tickLabels) override;
+
 protected:
     double getTickStep(const QCPRange &range) override;
     QString getTickLabel(double tick, const QLocale &locale, QChar formatChar,
@@ -23,6 +34,8 @@ protected:
 
 private:
     ChartXLabels mLabels;
+    int mAxisLength = 0;
+    QFont mFont;
 };
 
 // The speeds chart: one graph per series of the content, with legend, grid and a value
@@ -48,6 +61,7 @@ public:
     static constexpr double kHoverReach = 10; // pixels
 
 protected:
+    void updateLayout() override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -62,6 +76,8 @@ private:
         double hi = 0;
     };
     SeriesData DataFor(const ChartSeries &series) const;
+    // Two legend entries a row where they fit the chart's width, else one.
+    void FitLegend();
 
     QSharedPointer<IndexLabelTicker> mTicker;
     QHash<QString, SeriesData> mSeriesData; // only the series shown

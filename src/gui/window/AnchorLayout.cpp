@@ -55,6 +55,17 @@ void AnchorLayout::Add(QWidget *control, const QRect &areaRect, Anchors anchors)
     Place(entry);
 }
 
+void AnchorLayout::AddOnPage(QWidget *control, QWidget *page, const QRect &areaRect, Anchors anchors)
+{
+    control->setParent(mArea);
+    Entry entry{control, areaRect, mSize, anchors, page};
+    mEntries.append(entry);
+    Place(entry);
+    control->raise();
+    page->installEventFilter(this);
+    control->setVisible(!page->isHidden());
+}
+
 bool AnchorLayout::Contains(const QWidget *control) const
 {
     return Find(control) != nullptr;
@@ -115,6 +126,13 @@ bool AnchorLayout::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mArea && event->type() == QEvent::Resize)
         Resize(static_cast<QResizeEvent *>(event)->size());
+    // A page panel shows and hides its pages by hand: these come whether the window is
+    // on screen or not.
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        for (const Entry &entry : std::as_const(mEntries))
+            if (entry.page == watched && entry.control)
+                entry.control->setVisible(event->type() == QEvent::ShowToParent);
+    }
     return QObject::eventFilter(watched, event);
 }
 

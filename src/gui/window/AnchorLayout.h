@@ -38,6 +38,10 @@ public:
     AnchorLayout(QWidget *area, QSize designSize);
 
     void Add(QWidget *control, const QRect &areaRect, Anchors anchors);
+    // A control of a page (of a page panel in the area) that stands in the area itself, above
+    // the panel, so that only the area's edges cut it: one the layout puts past the panel's
+    // edge. It is shown while the page is not hidden, and hidden with it.
+    void AddOnPage(QWidget *control, QWidget *page, const QRect &areaRect, Anchors anchors);
     bool Contains(const QWidget *control) const;
     Anchors AnchorsOf(const QWidget *control) const;
 
@@ -66,6 +70,7 @@ private:
         QRect rect;     // in area coordinates, valid at `size`
         QSize size;
         Anchors anchors;
+        QPointer<QWidget> page; // set for a control standing over a page
     };
 
     Entry *Find(const QWidget *control);

@@ -60,6 +60,17 @@ QFont FixedPitchFont(int pixelSize)
     return font;
 }
 
+// Controls of the results page that the layout puts past the page panel's right edge, where
+// the panel would cut them: the chart beside the list always ends 15 pixels left of Connect,
+// and in a narrow window the series boxes spread under it reach as far.
+bool StandsPastThePanel(const char *name)
+{
+    for (const char *past : {"SpeedsGraph", "CBIntervalSpeed", "CBIntervalAccel", "CBOverallAccel", "CBOverallSpeed"})
+        if (qstrcmp(name, past) == 0)
+            return true;
+    return false;
+}
+
 bool IsUpOrDown(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
@@ -138,7 +149,8 @@ void MainWindow::Place(QWidget *control, const char *name)
 {
     const ML::Control &c = ML::ControlNamed(name);
     control->setObjectName(QString::fromLatin1(name));
-    control->setParent(ContainerWidget(int(c.container)));
+    QWidget *container = ContainerWidget(int(c.container));
+    control->setParent(container);
     if (c.caption) {
         const QString caption = QString::fromUtf8(c.caption);
         if (auto *button = qobject_cast<QAbstractButton *>(control))
@@ -150,10 +162,15 @@ void MainWindow::Place(QWidget *control, const char *name)
         else if (auto *field = qobject_cast<QLineEdit *>(control))
             field->setText(caption);
     }
-    mAnchors->Add(control, QRect(c.left, c.top, c.width, c.height), c.anchors);
+    const QRect rect(c.left, c.top, c.width, c.height);
+    if (StandsPastThePanel(name)) {
+        mAnchors->AddOnPage(control, container, rect, c.anchors);
+    } else {
+        mAnchors->Add(control, rect, c.anchors);
+        control->show();
+    }
     if (c.tab >= 0)
         mTabOrder[int(c.container)].append(control);
-    control->show();
 }
 
 template <typename Sender, typename Signal, typename Handler>

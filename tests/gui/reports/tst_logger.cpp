@@ -162,6 +162,43 @@ private Q_SLOTS:
         }
     }
 
+    // The list has no focus ring: with the window active and the list holding the focus,
+    // its current cell (the first, which the view picks on focus) is drawn like its row.
+    void noCurrentCellFrame()
+    {
+        Logger logger(mReporter);
+        for (int i = 0; i < 3; ++i) {
+            LoggerMsgRec row("", "", QStringLiteral("header %1").arg(i));
+            logger.LogEvent(&row);
+        }
+        logger.show();
+        logger.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&logger));
+        QTableView *list = logger.ListBox1();
+        QTRY_VERIFY(list->hasFocus());
+        QTRY_VERIFY(list->currentIndex().isValid());
+        QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+
+        const QImage picture = list->viewport()->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const QColor tint(0xF3, 0xF6, 0xFA);
+        for (const QModelIndex &index : {list->currentIndex(), list->model()->index(0, 0), list->model()->index(0, 1)}) {
+            const QRect cell = list->visualRect(index);
+            int other = 0;
+            QColor seen;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c = picture.pixelColor(int(x * ratio), int(y * ratio));
+                    if (c.rgb() != tint.rgb()) {
+                        ++other;
+                        seen = c;
+                    }
+                }
+            QVERIFY2(other == 0, qPrintable(QStringLiteral("%1 pixels of the empty cell %2,%3 are not its row's tint, e.g. %4")
+                                                .arg(other).arg(index.row()).arg(index.column()).arg(seen.name())));
+        }
+    }
+
     void dumpListbox_data()
     {
         QTest::addColumn<QList<LoggerMsgRec>>("rows");

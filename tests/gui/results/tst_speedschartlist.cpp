@@ -294,15 +294,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         model.asked = 0;
         model.SetRows(1000000);
-        QTest::qWait(50);
-        QVERIFY(model.asked > 0);
+        // Asked for as the list paints its rows again.
+        QTRY_VERIFY(model.asked > 0);
         QVERIFY2(model.asked < 4 * 200, qPrintable(QString::number(model.asked)));
         QCOMPARE(list.verticalHeader()->count(), 1000000);
         QCOMPARE(list.rowHeight(999999), list.rowHeight(0));
 
         model.asked = 0;
         list.scrollToBottom();
-        QTest::qWait(50);
+        QTRY_VERIFY(model.asked > 0);
         QVERIFY(model.asked < 4 * 200);
         QVERIFY(list.rowAt(list.viewport()->height() - 2) > 999900);
     }

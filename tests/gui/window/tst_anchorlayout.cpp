@@ -1,6 +1,7 @@
 #include "window/AnchorLayout.h"
 #include "window/MainWindowLayout.h"
 
+#include <QStackedWidget>
 #include <QtTest>
 #include <QWidget>
 
@@ -14,6 +15,7 @@ private slots:
     void anchoredRect();
     void nestedContainersFollowTheArea();
     void movedControlKeepsItsNewDistances();
+    void controlOnAPageStandsPastThePanel();
     void spreadCheckBoxes_data();
     void spreadCheckBoxes();
 };
@@ -100,6 +102,42 @@ void TestAnchorLayout::movedControlKeepsItsNewDistances()
     QCOMPARE(chart->width(), 0);
     layout.Resize(QSize(1024, 500));
     QCOMPARE(chart->geometry(), QRect(272, 20, 615, 428));
+}
+
+// A control of a page that reaches past the panel's edge stands in the area: the panel does
+// not cut it, it keeps its anchors, and it shows with its page only, on screen or not.
+void TestAnchorLayout::controlOnAPageStandsPastThePanel()
+{
+    QWidget area;
+    area.resize(300, 200);
+    AnchorLayout layout(&area, QSize(300, 200));
+    auto *panel = new QStackedWidget(&area);
+    QWidget *pages[] = {new QWidget, new QWidget};
+    for (QWidget *page : pages)
+        panel->addWidget(page);
+    layout.Add(panel, QRect(20, 20, 200, 160), Anchor::Left | Anchor::Top | Anchor::Right | Anchor::Bottom);
+    auto *onPage = new QWidget(pages[1]);
+    layout.AddOnPage(onPage, pages[1], QRect(150, 30, 100, 40), Anchor::Left | Anchor::Top | Anchor::Right);
+
+    QCOMPARE(onPage->parentWidget(), &area);
+    QCOMPARE(onPage->geometry(), QRect(150, 30, 100, 40));
+    QVERIFY(!onPage->isVisibleTo(&area));
+    panel->setCurrentIndex(1);
+    QVERIFY(onPage->isVisibleTo(&area));
+    panel->setCurrentIndex(0);
+    QVERIFY(!onPage->isVisibleTo(&area));
+
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(!onPage->isVisible());
+    panel->setCurrentIndex(1);
+    QVERIFY(onPage->isVisible());
+    QCOMPARE(onPage->visibleRegion().boundingRect(), onPage->rect());
+    QCOMPARE(area.childAt(160, 40), onPage); // above the panel where they overlap
+
+    area.resize(340, 200);
+    QTRY_COMPARE(onPage->geometry(), QRect(150, 30, 140, 40));
+    QCOMPARE(layout.Bounds(onPage), QRect(150, 30, 140, 40));
 }
 
 void TestAnchorLayout::spreadCheckBoxes_data()

@@ -5,6 +5,8 @@
 #include "window/JewelClass.h"
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
+#include "results/CaptureResultsController.h"
+#include "results/SpeedsChart.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -222,6 +224,47 @@ private slots:
     }
 };
 
+// A capture of `samples` samples of a roller speeding up, as the device sends it.
+QString CaptureText(int samples)
+{
+    QStringList times, pins, deltas, speeds, speedDeltas, overall;
+    double t = 0;
+    for (int i = 0; i < samples; ++i) {
+        const double delta = i == 0 ? 0 : 1000.0 + 2000.0 / i;
+        t += delta;
+        times << QString::number(t);
+        pins << QString::number(i % 2 + 1);
+        deltas << QString::number(delta);
+        speeds << QString::number(i == 0 ? 0 : 25400.0 / delta, 'f', 2);
+        speedDeltas << QStringLiteral("0");
+        overall << QString::number(i == 0 ? 0 : 25400.0 * i / t, 'f', 2);
+    }
+    const auto array = [](const QStringList &v) { return QLatin1Char('[') + v.join(QLatin1Char(',')) + QLatin1Char(']'); };
+    return QStringLiteral(R"({"DatasetType":"ResultSpeedTable","CaptureTime":%1,"OpticalPin":%2,"TimeDelta":%3,)"
+                          R"("IntervalSpeed":%4,"IntervalSpeedDelta":%5,"OverallSpeed":%6})")
+        .arg(array(times), array(pins), array(deltas), array(speeds), array(speedDeltas), array(overall));
+}
+
+void ResizeContent(MainWindow &w, QSize content)
+{
+    const QSize chrome = w.size() - w.ContentArea()->size();
+    w.resize(content + chrome);
+    QTRY_COMPARE(w.ContentArea()->size(), content);
+}
+
+void TickSeries(MainWindow &w, const QList<bool> &ticked)
+{
+    w.CBIntervalSpeed()->setChecked(ticked[0]);
+    w.CBIntervalAccel()->setChecked(ticked[1]);
+    w.CBOverallSpeed()->setChecked(ticked[2]);
+    w.CBOverallAccel()->setChecked(ticked[3]);
+}
+
+QString RectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
 class TestWindowLayout : public QObject
@@ -242,6 +285,12 @@ private slots:
     void wifiPageTexts();
     void passwordIsMasked();
     void twoWindowsShareNothing();
+    void plotAreaKeepsItsShare_data();
+    void plotAreaKeepsItsShare();
+    void chartShowsWholeWhereLaidOut_data();
+    void chartShowsWholeWhereLaidOut();
+    void tickLabelsNeverOverlap_data();
+    void tickLabelsNeverOverlap();
 
 private:
     std::unique_ptr<MainWindow> mWindow;
@@ -276,6 +325,19 @@ void TestWindowLayout::controls()
         container = w.GBWiFiNetwork();
     else
         container = w.PanelPages()->widget(where.back() - '0');
+    const bool overPage = where.startsWith("page") && control->parentWidget() == w.ContentArea();
+    if (overPage) {
+        // Standing in the content area over its page, so that the page panel does not cut
+        // it: on the page all the same, shown with it and only with it.
+        const int page = where.back() - '0';
+        const int shown = w.PanelPages()->currentIndex();
+        for (int p = 0; p < 3; ++p) {
+            w.PanelPages()->setCurrentIndex(p);
+            QCOMPARE(control->isVisibleTo(w.ContentArea()), p == page);
+        }
+        w.PanelPages()->setCurrentIndex(shown);
+        container = w.ContentArea();
+    }
     QCOMPARE(control->parentWidget(), container);
 
     QCOMPARE(RectInArea(control, w.ContentArea()), QRect(row.left, row.top, row.width, row.height));
@@ -283,7 +345,8 @@ void TestWindowLayout::controls()
     if (row.caption)
         QCOMPARE(Caption(control), QString::fromLatin1(row.caption));
     QVERIFY(control->isEnabled());
-    QVERIFY(control->isVisibleTo(container));
+    if (!overPage)
+        QVERIFY(control->isVisibleTo(container));
 }
 
 void TestWindowLayout::windowSettings()
@@ -361,8 +424,8 @@ void TestWindowLayout::checkBoxesSpreadAfterResize()
 {
     auto w = OpenWindow();
     // Until the first resize the boxes stand where the layout put them.
-    QCOMPARE(w->CBIntervalSpeed()->x(), 339 - 20);
-    QCOMPARE(w->CBOverallAccel()->x(), 735 - 20);
+    QCOMPARE(RectInArea(w->CBIntervalSpeed(), w->ContentArea()).left(), 339);
+    QCOMPARE(RectInArea(w->CBOverallAccel(), w->ContentArea()).left(), 735);
 
     auto *graph = w->findChild<QWidget *>(QStringLiteral("SpeedsGraph"));
     QVERIFY(graph);
@@ -394,7 +457,7 @@ void TestWindowLayout::focusOrderFollowsTabNumbers()
 
     // Walk the focus chain once and check each container's controls come in tab order, the
     // pages' controls standing where the page panel stands: after Connect, before Disconnect.
-    QHash<QWidget *, int> lastTab;
+    QHash<QByteArray, int> lastTab; // by the container the layout names
     QStringList order;
     int seen = 0;
     QWidget *start = w.ContentArea();
@@ -403,7 +466,7 @@ void TestWindowLayout::focusOrderFollowsTabNumbers()
         if (!row || c->focusPolicy() == Qt::NoFocus)
             continue;
         order.append(c->objectName());
-        QWidget *container = c->parentWidget();
+        const QByteArray container(row->container);
         if (lastTab.contains(container))
             QVERIFY2(row->tab > lastTab.value(container), row->name);
         lastTab[container] = row->tab;
@@ -547,6 +610,145 @@ void TestWindowLayout::twoWindowsShareNothing()
     QCOMPARE(b.MessageArea()->Text(), QString());
     a.PanelPages()->setCurrentIndex(2);
     QCOMPARE(b.PanelPages()->currentIndex(), 0);
+}
+
+// The plot area takes the chart's width whatever the number of series, none included.
+void TestWindowLayout::plotAreaKeepsItsShare_data()
+{
+    QTest::addColumn<bool>("capture");
+    QTest::addColumn<QList<bool>>("ticked");
+    QTest::newRow("before any capture") << false << QList<bool>{true, false, true, false};
+    QTest::newRow("0 series") << true << QList<bool>{false, false, false, false};
+    QTest::newRow("1 series") << true << QList<bool>{false, false, true, false};
+    QTest::newRow("2 series") << true << QList<bool>{true, false, true, false};
+    QTest::newRow("4 series") << true << QList<bool>{true, true, true, true};
+}
+
+void TestWindowLayout::plotAreaKeepsItsShare()
+{
+    QFETCH(bool, capture);
+    QFETCH(QList<bool>, ticked);
+    auto w = OpenWindow();
+    if (capture)
+        w->Results().HandleJSONText(CaptureText(40).toUtf8());
+    TickSeries(*w, ticked);
+    w->PanelPages()->setCurrentIndex(1);
+    SpeedsChart *chart = w->SpeedsGraph();
+    chart->replot(QCustomPlot::rpImmediateRefresh);
+    const QRect plot = chart->axisRect()->rect();
+    const double share = double(plot.width()) / chart->width();
+    qInfo("plot area %d of %d px (%.0f %%)", plot.width(), chart->width(), share * 100);
+    QCOMPARE(chart->axisRect()->outerRect().width(), chart->width());
+    QVERIFY2(share >= 0.8, qPrintable(RectText(plot)));
+    QVERIFY(plot.height() >= chart->height() * 0.8);
+}
+
+// The chart shows whole where the layout puts it: beside the list, 15 pixels left of Connect,
+// uncut by the page panel, and only with the results page.
+void TestWindowLayout::chartShowsWholeWhereLaidOut_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("design") << 1024;
+    QTest::newRow("minimum") << 640;
+    QTest::newRow("wide") << 1900;
+}
+
+void TestWindowLayout::chartShowsWholeWhereLaidOut()
+{
+    QFETCH(int, width);
+    auto w = OpenWindow();
+    w->Results().HandleJSONText(CaptureText(40).toUtf8());
+    ResizeContent(*w, QSize(width, 500));
+    QCOMPARE(w->PanelPages()->currentIndex(), 1);
+    SpeedsChart *chart = w->SpeedsGraph();
+    const QRect inArea = RectInArea(chart, w->ContentArea());
+    const int dx = width - 1024;
+    QCOMPARE(inArea, QRect(272, 20, 615 + dx, 428));
+    QCOMPARE(RectInArea(w->PBConnect(), w->ContentArea()).left() - (inArea.left() + inArea.width()), 15);
+
+    // Nothing above it in the window cuts it.
+    QVERIFY(chart->isVisible());
+    const QRect shown = chart->visibleRegion().boundingRect();
+    QVERIFY2(shown == chart->rect(), qPrintable(RectText(shown) + QStringLiteral(" of ") + RectText(chart->rect())));
+    for (const QWidget *up = chart->parentWidget(); up && up != w->ContentArea(); up = up->parentWidget()) {
+        const QRect chartThere(chart->mapTo(up, QPoint(0, 0)), chart->size());
+        QVERIFY2(up->rect().contains(chartThere), qPrintable(up->objectName() + QStringLiteral(" cuts it to ") + RectText(up->rect().intersected(chartThere))));
+    }
+    // So do the series boxes spread under it, which reach as far in a narrow window.
+    for (QWidget *box : {static_cast<QWidget *>(w->CBIntervalSpeed()), static_cast<QWidget *>(w->CBIntervalAccel()),
+                         static_cast<QWidget *>(w->CBOverallSpeed()), static_cast<QWidget *>(w->CBOverallAccel())}) {
+        const QRect boxShown = box->visibleRegion().boundingRect();
+        const QRect boxInArea = RectInArea(box, w->ContentArea());
+        QVERIFY2(boxShown == box->rect(),
+                 qPrintable(box->objectName() + QStringLiteral(" at ") + RectText(boxInArea) + QStringLiteral(" shows ") + RectText(boxShown)));
+    }
+    // The plot reaches the chart's right edge, so the last points are in view.
+    chart->replot(QCustomPlot::rpImmediateRefresh);
+    QCOMPARE(chart->axisRect()->outerRect().right(), chart->rect().right());
+
+    // Only with the results page.
+    w->PanelPages()->setCurrentIndex(0);
+    QVERIFY(!chart->isVisible());
+    w->PanelPages()->setCurrentIndex(2);
+    QVERIFY(!chart->isVisible());
+    w->PanelPages()->setCurrentIndex(1);
+    QVERIFY(chart->isVisible());
+}
+
+// Tick labels of the x axis stand apart at every size the window takes, fewer of them when
+// there is less room; the legend may wrap but shows every entry whole.
+void TestWindowLayout::tickLabelsNeverOverlap_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("samples");
+    QTest::newRow("minimum, 40 samples") << 640 << 40;
+    QTest::newRow("minimum, 3000 samples") << 640 << 3000;
+    QTest::newRow("minimum, 3 samples") << 640 << 3;
+    QTest::newRow("narrow, 40 samples") << 760 << 40;
+    QTest::newRow("design, 40 samples") << 1024 << 40;
+    QTest::newRow("wide, 3000 samples") << 1900 << 3000;
+}
+
+void TestWindowLayout::tickLabelsNeverOverlap()
+{
+    QFETCH(int, width);
+    QFETCH(int, samples);
+    auto w = OpenWindow();
+    w->Results().HandleJSONText(CaptureText(samples).toUtf8());
+    TickSeries(*w, {true, true, true, true});
+    ResizeContent(*w, QSize(width, 500));
+    SpeedsChart *chart = w->SpeedsGraph();
+    chart->replot(QCustomPlot::rpImmediateRefresh);
+
+    QCPAxis *x = chart->xAxis;
+    const QFontMetrics metrics(x->tickLabelFont());
+    const QVector<double> ticks = x->tickVector();
+    const QVector<QString> labels = x->tickVectorLabels();
+    QCOMPARE(labels.size(), ticks.size());
+    QList<QRect> rects;
+    QStringList shown;
+    for (int i = 0; i < ticks.size(); ++i) {
+        if (labels[i].isEmpty() || !x->range().contains(ticks[i]))
+            continue;
+        QRect r = metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignHCenter, labels[i]);
+        r.moveCenter(QPoint(qRound(x->coordToPixel(ticks[i])), r.center().y()));
+        rects << r;
+        shown << labels[i];
+    }
+    qInfo("%s", qPrintable(shown.join(QLatin1Char(' '))));
+    QVERIFY2(rects.size() >= (samples > 1 ? 2 : 1), qPrintable(shown.join(QLatin1Char(' '))));
+    for (int i = 1; i < rects.size(); ++i)
+        QVERIFY2(rects[i - 1].right() < rects[i].left(),
+                 qPrintable(QStringLiteral("%1 at %2 runs into %3 at %4")
+                                .arg(shown[i - 1], RectText(rects[i - 1]), shown[i], RectText(rects[i]))));
+
+    QVERIFY(chart->legend->visible());
+    QCOMPARE(chart->legend->itemCount(), 4);
+    for (int i = 0; i < chart->legend->itemCount(); ++i) {
+        const QRect r = chart->legend->item(i)->outerRect();
+        QVERIFY2(chart->rect().contains(r), qPrintable(QStringLiteral("entry %1 at %2").arg(i).arg(RectText(r))));
+    }
+    QVERIFY(!chart->legend->outerRect().intersects(chart->axisRect()->rect()));
 }
 
 QTEST_MAIN(TestWindowLayout)
