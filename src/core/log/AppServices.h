@@ -9,14 +9,15 @@ class PrefManagerClass;
 // What the application builds once at start-up and hands down: to each main window through
 // its constructor, and to the module functions that the program calls by name (MsgDialog,
 // MsgDialogNoParent, ShowMessageBox, PrefMgr, CheckRestoreDefaultPrefs, ReadPrefs,
-// SavePrefs) through the running application. Tests hand in their fakes the same way.
+// SavePrefs) through the running application. Tests hand in their fakes the same way. The
+// problem reporter (endpoint, clock, progress window) is built beside these by the application
+// and handed to the log window, its only user.
 struct AppServices
 {
     KeyStateSource *keys = nullptr;
     DialogPresenter *dialogs = nullptr;
     // The preferences store: made by CheckFoldersExist at the opening, kept until the end.
     std::shared_ptr<PrefManagerClass> prefs;
-    // The problem report's endpoint and the clock of its post belong here as well.
 };
 
 // Makes the given services the running application's for the lifetime of this object. The
