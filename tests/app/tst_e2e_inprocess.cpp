@@ -36,6 +36,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QDateTime>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -363,6 +365,7 @@ private Q_SLOTS:
         QTRY_VERIFY(logger->DumpListbox().join(QLatin1Char('\n')).contains(QStringLiteral("Finished App.Open")));
         QVERIFY(gSink);
         const QStringList listed = logger->DumpListbox();
+        const QDateTime sent = QDateTime::currentDateTime();
         QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
 
         const QList<QJsonObject> requests = gSink->WaitForRequests(1);
@@ -377,9 +380,22 @@ private Q_SLOTS:
         QCOMPARE(FormSinkServer::Field(r, "email"), PrefMgr()->GetString(QStringLiteral("UserEmailAddress")));
         QVERIFY(FormSinkServer::Field(r, "email").contains(QLatin1Char('@')));
         QCOMPARE(FormSinkServer::Field(r, "env_report"), QStringLiteral("REMOTE_HOST,HTTP_USER_AGENT"));
-        QCOMPARE(FormSinkServer::Field(r, "Exception Report"),
-                 QStringLiteral("\n") + ConvertReportEncoding(LogHeaderLines().join(QLatin1Char('\n')))
-                     + QStringLiteral("\n\n") + listed.join(QLatin1Char('\n')) + QStringLiteral("\n"));
+        // The header's date is the moment of the post, to the second: it may have turned since
+        // the click. It must lie between the click and now; the rest is compared exactly.
+        QString report = FormSinkServer::Field(r, "Exception Report");
+        const QRegularExpression date(QStringLiteral("^\n  Date: (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\n"));
+        const QRegularExpressionMatch posted = date.match(report);
+        QVERIFY2(posted.hasMatch(), qPrintable(report.left(80)));
+        const QDateTime at = QDateTime::fromString(posted.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(at.isValid());
+        QVERIFY2(at >= sent.addMSecs(-sent.time().msec()) && at <= QDateTime::currentDateTime(),
+                 qPrintable(posted.captured(1)));
+        QString expected = QStringLiteral("\n") + ConvertReportEncoding(LogHeaderLines().join(QLatin1Char('\n')))
+                           + QStringLiteral("\n\n") + listed.join(QLatin1Char('\n')) + QStringLiteral("\n");
+        const QRegularExpressionMatch now = date.match(expected);
+        QVERIFY(now.hasMatch());
+        expected.replace(now.capturedStart(1), now.capturedLength(1), posted.captured(1));
+        QCOMPARE(report, expected);
         QVERIFY(listed.join(QLatin1Char('\n')).contains(QStringLiteral("ReadPrefs finished")));
     }
 
