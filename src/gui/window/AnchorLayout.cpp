@@ -50,7 +50,7 @@ AnchorLayout::AnchorLayout(QWidget *area, QSize designSize)
 
 void AnchorLayout::Add(QWidget *control, const QRect &areaRect, Anchors anchors)
 {
-    Entry entry{control, areaRect, mSize, anchors};
+    Entry entry{control, areaRect, mSize, anchors, {}};
     mEntries.append(entry);
     Place(entry);
 }
