@@ -36,13 +36,7 @@ int main(int argc, char *argv[])
     Program program(argc, argv);
     int samples = 1000000;
     int runs = 3;
-    const QStringList args = program.app->arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--samples"))
-            samples = args[++i].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = args[++i].toInt();
-    }
+    ReadOptions(program.app->arguments(), {{"--samples", &samples}, {"--runs", &runs}});
 
     QElapsedTimer clock;
     clock.start();

@@ -358,28 +358,11 @@ int main(int argc, char *argv[])
 {
     Program program(argc, argv);
     Options options;
-    const QStringList args = program.app->arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--lines"))
-            options.lines = args[++i].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            options.runs = args[++i].toInt();
-        else if (args[i] == QLatin1String("--console-lines"))
-            options.consoleLines = args[++i].toInt();
-        else if (args[i] == QLatin1String("--runs-at-size"))
-            options.runsAtSize = args[++i].toInt();
-        else if (args[i] == QLatin1String("--gaps"))
-            options.gapsFile = args[++i];
-        else if (args[i] == QLatin1String("--trace-gaps"))
-            options.traceGapsMs = args[++i].toDouble();
-    }
-
-    std::unique_ptr<ConsoleBench> bench;
-    program.WhenConnected([&](MainWindow &w) {
-        bench = std::make_unique<ConsoleBench>(program, w.MessageArea(), options);
-        bench->Start();
-    });
-    const int rc = program.app->exec();
-    bench.reset();
-    return rc;
+    ReadOptions(program.app->arguments(), {{"--lines", &options.lines},
+                                           {"--runs", &options.runs},
+                                           {"--console-lines", &options.consoleLines},
+                                           {"--runs-at-size", &options.runsAtSize},
+                                           {"--gaps", &options.gapsFile},
+                                           {"--trace-gaps", &options.traceGapsMs}});
+    return program.RunOnConsole<ConsoleBench>(options);
 }

@@ -122,6 +122,8 @@ public:
     {
     }
 
+    void Start() { Round(0); }
+
     void Round(int round)
     {
         if (round == mOptions.rounds) {
@@ -235,25 +237,10 @@ int main(int argc, char *argv[])
 {
     Program program(argc, argv);
     Options options;
-    const QStringList args = program.app->arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--chars"))
-            options.chars = args[++i].toLongLong();
-        else if (args[i] == QLatin1String("--samples"))
-            options.samples = args[++i].toInt();
-        else if (args[i] == QLatin1String("--pages"))
-            options.pages = args[++i].toInt();
-        else if (args[i] == QLatin1String("--rounds"))
-            options.rounds = args[++i].toInt();
-        else if (args[i] == QLatin1String("--give-up"))
-            options.giveUpS = args[++i].toDouble();
-    }
-    std::unique_ptr<LongLineBench> bench;
-    program.WhenConnected([&](MainWindow &w) {
-        bench = std::make_unique<LongLineBench>(program, w.MessageArea(), options);
-        bench->Round(0);
-    });
-    const int rc = program.app->exec();
-    bench.reset();
-    return rc;
+    ReadOptions(program.app->arguments(), {{"--chars", &options.chars},
+                                           {"--samples", &options.samples},
+                                           {"--pages", &options.pages},
+                                           {"--rounds", &options.rounds},
+                                           {"--give-up", &options.giveUpS}});
+    return program.RunOnConsole<LongLineBench>(options);
 }
