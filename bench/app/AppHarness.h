@@ -65,6 +65,12 @@ inline double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The largest value; 0 when there is none (a stream too short for a timer tick).
+inline double Longest(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
 class OnePort final : public SerialPortEnumerator
 {
 public:
@@ -153,8 +159,7 @@ public:
     void Stop() { mTimer.stop(); }
     double LongestGapMs() const
     {
-        const std::vector<double> gaps = GapsMs();
-        return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+        return Longest(GapsMs());
     }
     // Every gap since Start(), in milliseconds, in the order they came.
     std::vector<double> GapsMs() const

@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
                 *tick = [&, boxes, tick](int k) {
                     if (k == 6) {
                         std::printf("  series box to chart painted     median %.0f ms (max %.0f ms)\n",
-                                    Median(toggles), *std::max_element(toggles.begin(), toggles.end()));
+                                    Median(toggles), Longest(toggles));
                         // Where a redraw's time goes: the chart's content from the table, the
                         // graphs from the content, the chart's rendering, the paint.
                         std::vector<double> labels, content, graphs, render, paint;

@@ -100,11 +100,6 @@ private:
     bool mInside = false;
 };
 
-double Longest(const std::vector<double> &v)
-{
-    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
-
 struct Options
 {
     qsizetype chars = 1000000;
