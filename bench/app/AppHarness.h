@@ -26,6 +26,8 @@
 #include <memory>
 #include <sys/resource.h>
 #include <time.h>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace harness {
@@ -61,6 +63,12 @@ inline double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The largest value; 0 when there is none (a stream too short for a timer tick).
+inline double Longest(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
 class OnePort final : public SerialPortEnumerator
@@ -151,8 +159,7 @@ public:
     void Stop() { mTimer.stop(); }
     double LongestGapMs() const
     {
-        const std::vector<double> gaps = GapsMs();
-        return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+        return Longest(GapsMs());
     }
     // Every gap since Start(), in milliseconds, in the order they came.
     std::vector<double> GapsMs() const
@@ -245,6 +252,33 @@ inline void Poll(QObject *context, std::function<bool()> check)
     timer->start();
 }
 
+// Reads "--name value" pairs of the command line into the options given by name; other
+// words are passed over.
+using OptionField = std::variant<int *, qsizetype *, double *, QString *>;
+inline void ReadOptions(const QStringList &args,
+                        std::initializer_list<std::pair<const char *, OptionField>> fields)
+{
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        for (const auto &[name, field] : fields) {
+            if (args[i] != QLatin1String(name))
+                continue;
+            const QString &value = args[++i];
+            std::visit([&value](auto *target) {
+                using T = std::remove_pointer_t<decltype(target)>;
+                if constexpr (std::is_same_v<T, int>)
+                    *target = value.toInt();
+                else if constexpr (std::is_same_v<T, qsizetype>)
+                    *target = value.toLongLong();
+                else if constexpr (std::is_same_v<T, double>)
+                    *target = value.toDouble();
+                else
+                    *target = value;
+            }, field);
+            break;
+        }
+    }
+}
+
 // The application as main() builds it, with its windows offered only the fake device's port.
 struct Program
 {
@@ -289,6 +323,21 @@ struct Program
             // Let the window appear and paint before anything is measured.
             QTimer::singleShot(500, app.get(), [w, body] { body(*w); });
         });
+    }
+
+    // Runs the application with a `Bench` on the first window's console once it is
+    // connected; the bench ends the run with app->exit(). The exit code.
+    template <class Bench, class Options>
+    int RunOnConsole(const Options &options)
+    {
+        std::unique_ptr<Bench> bench;
+        WhenConnected([&](MainWindow &w) {
+            bench = std::make_unique<Bench>(*this, w.MessageArea(), options);
+            bench->Start();
+        });
+        const int rc = app->exec();
+        bench.reset();
+        return rc;
     }
 
     QTemporaryDir folder;

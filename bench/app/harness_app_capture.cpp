@@ -36,13 +36,7 @@ int main(int argc, char *argv[])
     Program program(argc, argv);
     int samples = 1000000;
     int runs = 3;
-    const QStringList args = program.app->arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--samples"))
-            samples = args[++i].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            runs = args[++i].toInt();
-    }
+    ReadOptions(program.app->arguments(), {{"--samples", &samples}, {"--runs", &runs}});
 
     QElapsedTimer clock;
     clock.start();
@@ -69,7 +63,7 @@ int main(int argc, char *argv[])
                 *tick = [&, boxes, tick](int k) {
                     if (k == 6) {
                         std::printf("  series box to chart painted     median %.0f ms (max %.0f ms)\n",
-                                    Median(toggles), *std::max_element(toggles.begin(), toggles.end()));
+                                    Median(toggles), Longest(toggles));
                         // Where a redraw's time goes: the chart's content from the table, the
                         // graphs from the content, the chart's rendering, the paint.
                         std::vector<double> labels, content, graphs, render, paint;

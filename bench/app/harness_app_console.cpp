@@ -89,7 +89,7 @@ struct StreamResult
 void PrintGaps(const char *label, const std::vector<double> &gaps)
 {
     std::printf("  %s median %.1f ms, p99 %.1f ms, longest %.1f ms (%zu gaps)\n", label, Median(gaps),
-                Percentile(gaps, 99), gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()),
+                Percentile(gaps, 99), Longest(gaps),
                 gaps.size());
 }
 
@@ -229,7 +229,7 @@ private:
         std::vector<double> all, longest, shown;
         for (const StreamResult &r : runs) {
             all.insert(all.end(), r.gaps.begin(), r.gaps.end());
-            longest.push_back(*std::max_element(r.gaps.begin(), r.gaps.end()));
+            longest.push_back(Longest(r.gaps));
             shown.push_back(r.shownS);
         }
         std::printf("  over %zu runs: shown after median %.3f s\n", runs.size(), Median(shown));
@@ -310,9 +310,9 @@ private:
             }
             std::printf("console at %lld lines\n", static_cast<long long>(ConsoleLines(*mConsole)));
             std::printf("  device line to painted: median %.1f ms, max %.1f ms\n", Median(mSamples),
-                        *std::max_element(mSamples.begin(), mSamples.end()));
+                        Longest(mSamples));
             std::printf("  insert + repaint:       median %.2f ms, max %.2f ms\n", Median(direct),
-                        *std::max_element(direct.begin(), direct.end()));
+                        Longest(direct));
             Finish();
             return;
         }
@@ -358,28 +358,11 @@ int main(int argc, char *argv[])
 {
     Program program(argc, argv);
     Options options;
-    const QStringList args = program.app->arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--lines"))
-            options.lines = args[++i].toInt();
-        else if (args[i] == QLatin1String("--runs"))
-            options.runs = args[++i].toInt();
-        else if (args[i] == QLatin1String("--console-lines"))
-            options.consoleLines = args[++i].toInt();
-        else if (args[i] == QLatin1String("--runs-at-size"))
-            options.runsAtSize = args[++i].toInt();
-        else if (args[i] == QLatin1String("--gaps"))
-            options.gapsFile = args[++i];
-        else if (args[i] == QLatin1String("--trace-gaps"))
-            options.traceGapsMs = args[++i].toDouble();
-    }
-
-    std::unique_ptr<ConsoleBench> bench;
-    program.WhenConnected([&](MainWindow &w) {
-        bench = std::make_unique<ConsoleBench>(program, w.MessageArea(), options);
-        bench->Start();
-    });
-    const int rc = program.app->exec();
-    bench.reset();
-    return rc;
+    ReadOptions(program.app->arguments(), {{"--lines", &options.lines},
+                                           {"--runs", &options.runs},
+                                           {"--console-lines", &options.consoleLines},
+                                           {"--runs-at-size", &options.runsAtSize},
+                                           {"--gaps", &options.gapsFile},
+                                           {"--trace-gaps", &options.traceGapsMs}});
+    return program.RunOnConsole<ConsoleBench>(options);
 }

@@ -5,92 +5,22 @@
 // writes results-<what>-<size>.png for the results page before a capture and with 0, 1, 2 and
 // 4 series at the opening size, the minimum size and the whole screen, and logger.png.
 
-#include "app/App.h"
+#include "PictureSupport.h"
 #include "common/FakeKeyState.h"
-#include "common/WindowTestSupport.h"
 
-#include "device/SerialPorts.h"
-#include "fakedevice/FakeDevice.h"
 #include "reports/Logger.h"
 #include "log/Trace.h"
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
-#include "window/ConsoleView.h"
-#include "window/MainWindow.h"
-#include "window/Toolbar1.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include <cmath>
-#include <cstdio>
+using namespace pictures;
 
 namespace {
-
-class OnePort final : public SerialPortEnumerator
-{
-public:
-    QList<SerialDeviceInfo> Devices() const override { return devices; }
-    QList<SerialDeviceInfo> devices;
-};
-
-// A capture of forty sensors on a roller that speeds up and levels off.
-QByteArray CaptureLine()
-{
-    QStringList times, pins, deltas, speeds, speedDeltas, overall;
-    double t = 0, lastSpeed = 0;
-    for (int i = 0; i < 40; ++i) {
-        const double delta = i == 0 ? 0 : std::round(2400.0 / (1.0 + 0.9 * (1 - std::exp(-i / 4.0))));
-        t += delta;
-        const double speed = i == 0 ? 0 : std::round(25400.0 / delta * 100) / 100;
-        const double overallSpeed = i == 0 ? 0 : std::round(25400.0 * i / t * 100) / 100;
-        times << QString::number(t);
-        pins << QString::number(i % 2 + 1);
-        deltas << QString::number(delta);
-        speeds << QString::number(speed);
-        speedDeltas << QString::number(i == 0 ? 0 : std::round((speed - lastSpeed) * 100) / 100);
-        overall << QString::number(overallSpeed);
-        lastSpeed = speed;
-    }
-    auto array = [](const QStringList &v) { return QStringLiteral("[") + v.join(QLatin1Char(',')) + QStringLiteral("]"); };
-    return ("<VDM_JSON>{\"DatasetType\":\"ResultSpeedTable\",\"CaptureTime\":" + array(times)
-            + ",\"OpticalPin\":" + array(pins) + ",\"TimeDelta\":" + array(deltas)
-            + ",\"IntervalSpeed\":" + array(speeds) + ",\"IntervalSpeedDelta\":" + array(speedDeltas)
-            + ",\"OverallSpeed\":" + array(overall) + "}\n").toUtf8();
-}
-
-// Draws the window now and takes it from the display: the grab is a request on the same
-// connection as the drawing, so it sees what was drawn. A window not yet drawn is one colour.
-bool Save(QWidget *w, const QString &path)
-{
-    QApplication::processEvents();
-    w->repaint();
-    QPixmap shot;
-    const auto drawn = [&] {
-        shot = w->screen()->grabWindow(w->winId());
-        const QImage picture = shot.toImage().convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (picture.pixel(x, y) != picture.pixel(0, 0))
-                    return true;
-        return false;
-    };
-    if (!QTest::qWaitFor(drawn, 10000))
-        std::fprintf(stderr, "%s never showed its widgets\n", qPrintable(w->windowTitle()));
-    if (shot.isNull() || !shot.save(path)) {
-        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
 
 bool ResizeContent(MainWindow *w, QSize content)
 {
@@ -118,26 +48,13 @@ int main(int argc, char **argv)
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(folder);
-    QTemporaryDir program, user;
-    OnePort ports;
-    AppPlatform platform;
-    platform.programFolder = program.path();
-    platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = WindowsOn(&ports);
     // The log window opens as the program opens it: with its key held at the start.
     TestKeyState keys;
     keys.logKey = true;
-    platform.keys = &keys;
-    SetToolbarPictureFolder(QStringLiteral(VANDREL_TOOLBAR_PICTURES));
-    App app(argc, argv, platform);
+    PictureApp program(argc, argv, &keys);
 
-    FakeDevice device;
-    ports.devices = {{QStringLiteral("ttyUSB0"), device.DevicePath()}};
-
-    if (!QTest::qWaitFor([] { return AppInstance()->FirstWindow(); }, 10000))
-        return 1;
-    MainWindow *w = AppInstance()->FirstWindow();
-    if (!QTest::qWaitForWindowExposed(w))
+    MainWindow *w = program.FirstWindow();
+    if (!w)
         return 1;
     const QSize design = w->ContentArea()->size();
 
@@ -147,17 +64,9 @@ int main(int argc, char **argv)
         return 1;
 
     // Connected through the chooser, as a user would, then a capture.
-    QComboBox *chooser = w->DevicesPopup();
-    QTest::mouseClick(chooser, Qt::LeftButton);
-    QAbstractItemView *view = chooser->view();
-    if (!QTest::qWaitFor([view] { return view->isVisible(); }) || chooser->count() < 2)
+    if (!PictureApp::Connect(w))
         return 1;
-    const QPoint at = view->visualRect(view->model()->index(1, 0)).center();
-    QTest::mouseMove(view->viewport(), at);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    if (!QTest::qWaitFor([w] { return w->MessageArea()->Text().contains(QStringLiteral("open")); }))
-        return 1;
-    device.Send(CaptureLine());
+    program.device->Send(CaptureLine(40));
     if (!QTest::qWaitFor([w] { return w->SpeedsGraph()->graphCount() == 2; }, 5000))
         return 1;
     // The list lays its rows out a turn later; forty of them need its scroll bar here.

@@ -100,11 +100,6 @@ private:
     bool mInside = false;
 };
 
-double Longest(const std::vector<double> &v)
-{
-    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
-
 struct Options
 {
     qsizetype chars = 1000000;
@@ -121,6 +116,8 @@ public:
         : mProgram(program), mConsole(console), mOptions(options), mShown(console, mClock)
     {
     }
+
+    void Start() { Round(0); }
 
     void Round(int round)
     {
@@ -235,25 +232,10 @@ int main(int argc, char *argv[])
 {
     Program program(argc, argv);
     Options options;
-    const QStringList args = program.app->arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--chars"))
-            options.chars = args[++i].toLongLong();
-        else if (args[i] == QLatin1String("--samples"))
-            options.samples = args[++i].toInt();
-        else if (args[i] == QLatin1String("--pages"))
-            options.pages = args[++i].toInt();
-        else if (args[i] == QLatin1String("--rounds"))
-            options.rounds = args[++i].toInt();
-        else if (args[i] == QLatin1String("--give-up"))
-            options.giveUpS = args[++i].toDouble();
-    }
-    std::unique_ptr<LongLineBench> bench;
-    program.WhenConnected([&](MainWindow &w) {
-        bench = std::make_unique<LongLineBench>(program, w.MessageArea(), options);
-        bench->Round(0);
-    });
-    const int rc = program.app->exec();
-    bench.reset();
-    return rc;
+    ReadOptions(program.app->arguments(), {{"--chars", &options.chars},
+                                           {"--samples", &options.samples},
+                                           {"--pages", &options.pages},
+                                           {"--rounds", &options.rounds},
+                                           {"--give-up", &options.giveUpS}});
+    return program.RunOnConsole<LongLineBench>(options);
 }

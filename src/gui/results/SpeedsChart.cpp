@@ -212,8 +212,10 @@ void SpeedsChart::FitLegend()
         return;
     // Column widths as the legend would lay out two entries a row, filled row by row.
     int columns[2] = {0, 0};
+    // The count is of the grid's cells: an odd number of entries leaves one empty.
     for (int i = 0; i < count; ++i)
-        columns[i % 2] = std::max(columns[i % 2], legend->item(i)->minimumOuterSizeHint().width());
+        if (const QCPAbstractLegendItem *item = legend->item(i))
+            columns[i % 2] = std::max(columns[i % 2], item->minimumOuterSizeHint().width());
     const QMargins m = legend->margins();
     const int twoWide = columns[0] + columns[1] + legend->columnSpacing() + m.left() + m.right();
     const int room = viewport().width() - plotLayout()->margins().left() - plotLayout()->margins().right();

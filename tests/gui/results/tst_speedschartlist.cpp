@@ -166,6 +166,30 @@ private slots:
         }
     }
 
+    // Any number of series, on a chart wide enough for two legend entries a row: an odd
+    // number leaves an empty cell in the legend's grid.
+    void legendFitsAnyNumberOfSeries_data()
+    {
+        QTest::addColumn<int>("shown");
+        for (int n = 1; n <= 4; ++n)
+            QTest::addRow("%d", n) << n;
+    }
+    void legendFitsAnyNumberOfSeries()
+    {
+        QFETCH(int, shown);
+        SpeedsChart chart;
+        chart.resize(1200, 500);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const auto t = smallTable();
+        chart.ShowContent(allFour(*t));
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        chart.ShowContent(SpeedsChartContent(*t, SeriesSelection{shown > 0, shown > 1, shown > 2, shown > 3}));
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        QCOMPARE(chart.graphCount(), shown);
+        QCOMPARE(chart.legend->wrap(), shown > 1 ? 2 : 1);
+    }
+
     void unshownSeriesLetGoOfTheirPoints()
     {
         SpeedsChart chart;
