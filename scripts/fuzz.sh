@@ -10,6 +10,8 @@ scripts/deps.sh
 cmake --build --preset fuzz
 seconds="${SECONDS_EACH:-5}"
 status=0
+passed=0
+failed=0
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name="$(basename "$target")"
@@ -18,6 +20,7 @@ for target in build/fuzz/fuzz/fuzz_*; do
   if [ ! -d "$corpus" ]; then
     echo "fuzz_$name: no corpus at $corpus" >&2
     status=1
+    failed=$((failed + 1))
     continue
   fi
   found="build/fuzz/found/$name"
@@ -28,6 +31,10 @@ for target in build/fuzz/fuzz/fuzz_*; do
     tail -50 "build/fuzz/$name.log" >&2
     echo "fuzz_$name FAILED (log: build/fuzz/$name.log)" >&2
     status=1
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
   fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
