@@ -14,6 +14,7 @@
 
 #include "../../app/AppHarness.h"
 
+#include "reports/Clock.h"
 #include "window/ConsoleView.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <malloc.h>
+#include <type_traits>
 
 using namespace harness;
 
@@ -50,7 +52,13 @@ void Run(qint64 lines, int chars, int resizes)
 {
     malloc_trim(0);
     const long before = RssKb();
-    auto console = std::make_unique<ConsoleView>();
+    static SystemClock clock;
+    std::unique_ptr<ConsoleView> console;
+    // Builds against consoles before and after they took a clock, to measure them side by side.
+    if constexpr (std::is_constructible_v<ConsoleView, Clock &>)
+        console = std::make_unique<ConsoleView>(clock);
+    else
+        console = std::make_unique<ConsoleView>();
     console->resize(800, 600);
     console->show();
     QCoreApplication::processEvents();
