@@ -115,8 +115,11 @@ void ConsoleView::Appended(qsizetype from)
     while (i < n) {
         const char16_t u = d[i].unicode();
         if (u >= 0x20 && u < 0x7F) {
-            ++mOpenCells;
-            ++i;
+            qsizetype j = i + 1;
+            while (j < n && char16_t(d[j].unicode() - 0x20) < 0x5F)
+                ++j;
+            mOpenCells += j - i;
+            i = j;
             continue;
         }
         if (u == u'\n') {
@@ -154,8 +157,9 @@ void ConsoleView::EndLine(qsizetype lineFeed)
     if (cr)
         --cells;
     mLineStart.push_back(lineFeed + 1);
-    if (cr || !mOpenUniform)
-        mOddLines.push_back(OddLine{line, cells, mOpenUniform});
+    const bool uniform = mOpenUniform;
+    if (cr || !uniform)
+        mOddLines.push_back(OddLine{line, cells, uniform});
     mOpenCells = 0;
     mOpenUniform = true;
 
@@ -165,7 +169,7 @@ void ConsoleView::EndLine(qsizetype lineFeed)
         mBlocks.push_back(Block{first, 0, 0});
     }
     Block &b = mBlocks.back();
-    b.rows += RowsOf(line);
+    b.rows += cr || !uniform ? RowsOf(line) : std::max<qint64>(1, (cells + mColumns - 1) / mColumns);
     b.maxCells = std::max(b.maxCells, cells);
 }
 
@@ -277,18 +281,24 @@ qint64 ConsoleView::BlockRows(qsizetype block) const
     const qsizetype end = std::min(first + kBlockLines, LineCount() - 1);
     if (mBlocks[block].maxCells <= mColumns)
         return end - first;
-    // Plain lines from the line starts alone; the others from their cells, walked when need be.
+    // Plain lines from the line starts alone, in a loop the compiler keeps tight; the others
+    // from their cells, walked when need be.
     auto odd = std::lower_bound(mOddLines.begin(), mOddLines.end(), qint64(first),
                                 [](const OddLine &o, qint64 l) { return o.line < l; });
+    const qint64 *starts = mLineStart.data();
+    const qint64 columns = mColumns;
     qint64 rows = 0;
-    for (qsizetype line = first; line < end; ++line) {
-        if (odd != mOddLines.end() && odd->line == line) {
-            rows += RowsOf(line);
-            ++odd;
-            continue;
+    for (qsizetype line = first; line < end;) {
+        const qsizetype stop = odd != mOddLines.end() && odd->line < end ? qsizetype(odd->line) : end;
+        for (; line < stop; ++line) {
+            const qint64 cells = starts[line + 1] - 1 - starts[line];
+            rows += cells <= columns ? 1 : cells <= 2 * columns ? 2 : (cells + columns - 1) / columns;
         }
-        const qint64 cells = mLineStart[line + 1] - 1 - mLineStart[line];
-        rows += cells <= mColumns ? 1 : (cells + mColumns - 1) / mColumns;
+        if (line < end) {
+            rows += RowsOf(line);
+            ++line;
+            ++odd;
+        }
     }
     return rows;
 }
@@ -657,10 +667,11 @@ void ConsoleView::DrawCells(QPainter &painter, const Row &row, int top, qsizetyp
         if (ShownAsCode(c)) {
             // A box with the code in it: each control character looks different, in any font.
             QFont small = font();
-            small.setPointSizeF(font().pointSizeF() > 0 ? font().pointSizeF() * 0.7 : 8);
             if (font().pixelSize() > 0)
-                small.setPixelSize(std::max(6, font().pixelSize() * 7 / 10));
-            const QRectF box(x + 1.5, top + 2.5, 2 * mCellWidth - 3, mLineHeight - 5);
+                small.setPixelSize(std::max(6, font().pixelSize() * 4 / 5));
+            else
+                small.setPointSizeF(font().pointSizeF() * 0.8);
+            const QRectF box(x + 0.5, top + 1.5, 2 * mCellWidth - 1, mLineHeight - 3);
             QColor frame = sel ? selected : text;
             frame.setAlphaF(0.5);
             painter.save();
