@@ -718,10 +718,23 @@ void ConsoleView::DrawCells(QPainter &painter, const Row &row, int top, qsizetyp
 
 qsizetype ConsoleView::Snap(qsizetype pos, bool forward) const
 {
-    pos = std::clamp<qsizetype>(pos, 0, mText.size());
-    if (pos > 0 && pos < mText.size() && mText[pos].isLowSurrogate() && mText[pos - 1].isHighSurrogate())
-        return forward ? pos + 1 : pos - 1;
-    return pos;
+    const QChar *d = mText.constData();
+    const qsizetype n = mText.size();
+    pos = std::clamp<qsizetype>(pos, 0, n);
+    const auto inPair = [&](qsizetype p) { return p > 0 && p < n && d[p].isLowSurrogate() && d[p - 1].isHighSurrogate(); };
+    if (inPair(pos))
+        pos = forward ? pos + 1 : pos - 1;
+    // Nor before a character that takes no cell within a line: it goes with the one before.
+    for (;;) {
+        if (pos == 0 || pos == n || d[pos - 1] == QLatin1Char('\n'))
+            return pos;
+        qsizetype next;
+        if (CellWidth(CharAt(d, n, pos, next)) != 0)
+            return pos;
+        pos = forward ? next : pos - 1;
+        if (!forward && inPair(pos))
+            --pos;
+    }
 }
 
 qsizetype ConsoleView::PositionInRow(const Row &row, qreal column) const

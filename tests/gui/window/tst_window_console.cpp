@@ -102,6 +102,7 @@ private slots:
     void mouseSelects();
     void keyboardSelects_data();
     void keyboardSelects();
+    void marksGoWithTheirLetter();
     void editMenuCopiesAndSelectsAll();
     void selectionShowsOnlyWithTheFocus();
     void charactersKeepTheirCells_data();
@@ -674,6 +675,27 @@ void TestWindowConsole::keyboardSelects()
     }
     QCOMPARE(console.SelectedText(), selected);
     QCOMPARE(Copied(console), selected);
+}
+
+// A character and the marks on it are selected together, by the keys and by the mouse.
+void TestWindowConsole::marksGoWithTheirLetter()
+{
+    const QString text = QStringLiteral("cafe\u0301\u0327 \U0001F600\uFE0F x\n");
+    ConsoleView console(gClock);
+    console.resize(400, 200);
+    console.AppendText(text);
+    ShowAndFocus(console);
+    QTest::mouseClick(console.viewport(), Qt::LeftButton, {}, At(console, 0, 0));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&console, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(console.SelectedText(), QStringLiteral("cafe\u0301\u0327"));
+    QTest::keyClick(&console, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(console.SelectedText(), QStringLiteral("caf"));
+    // A drag from the start to the middle of the emoji's two cells takes it and its selector.
+    QTest::mousePress(console.viewport(), Qt::LeftButton, {}, At(console, 0, 0));
+    QTest::mouseMove(console.viewport(), At(console, 0, 7.2));
+    QTest::mouseRelease(console.viewport(), Qt::LeftButton, {}, At(console, 0, 7.2));
+    QCOMPARE(console.SelectedText(), QStringLiteral("cafe\u0301\u0327 \U0001F600\uFE0F"));
 }
 
 // Edit > Copy and Select All reach the console when it has the focus; it is read-only, so
