@@ -339,19 +339,23 @@ qsizetype ConsoleView::LineOfRow(qint64 row) const
 ConsoleView::Row ConsoleView::RowAt(qint64 row) const
 {
     const qsizetype line = LineOfRow(row);
+    return RowOfLine(line, row - LineFirstRow(line));
+}
+
+ConsoleView::Row ConsoleView::RowOfLine(qsizetype line, qint64 r) const
+{
     const Shape shape = ShapeOf(line);
-    const qint64 r = row - LineFirstRow(line);
     const qint64 rows = RowsOf(line, shape);
     if (shape.uniform) {
         const qsizetype begin = std::min(shape.start + qsizetype(r * mColumns), shape.end);
-        return Row{line, begin, std::min(begin + mColumns, shape.end), r + 1 >= rows};
+        return Row{line, r, begin, std::min(begin + mColumns, shape.end), r + 1 >= rows};
     }
     if (rows == 1)
-        return Row{line, shape.start, shape.end, true};
+        return Row{line, 0, shape.start, shape.end, true};
     const std::vector<qsizetype> &starts = RowStarts(line, shape);
     const qsizetype i = qsizetype(std::clamp<qint64>(r, 0, qint64(starts.size()) - 1));
     const qsizetype end = i + 1 < qsizetype(starts.size()) ? starts[i + 1] : shape.end;
-    return Row{line, starts[i], end, i + 1 == qsizetype(starts.size())};
+    return Row{line, i, starts[i], end, i + 1 == qsizetype(starts.size())};
 }
 
 qsizetype ConsoleView::RowStart(qint64 row) const
@@ -565,8 +569,11 @@ void ConsoleView::paintEvent(QPaintEvent *event)
     const qsizetype selEnd = showSelection ? std::max(mAnchor, mCursor) : 0;
     const int width = viewport()->width();
 
+    // Row by row from the first: the next is in the same line or starts the next one.
+    Row row = RowAt(first);
     for (qint64 r = first; r <= last; ++r) {
-        const Row row = RowAt(r);
+        if (r > first)
+            row = row.last ? RowOfLine(row.line + 1, 0) : RowOfLine(row.line, row.index + 1);
         const int y = int((r - top) * mLineHeight);
         const bool shaped = Shaped(row);
         QTextLayout layout;

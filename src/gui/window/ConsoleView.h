@@ -94,10 +94,12 @@ private:
         qint64 cells;
         bool uniform;
     };
-    // One row: its line, its characters and whether it is that line's last.
+    // One row: its line, its place among that line's rows, its characters and whether it is
+    // that line's last.
     struct Row
     {
         qsizetype line;
+        qint64 index;
         qsizetype begin;
         qsizetype end;
         bool last;
@@ -139,6 +141,7 @@ private:
     // The line that row `row` belongs to.
     qsizetype LineOfRow(qint64 row) const;
     Row RowAt(qint64 row) const;
+    Row RowOfLine(qsizetype line, qint64 index) const;
     // The first character of a row.
     qsizetype RowStart(qint64 row) const;
     qint64 RowOfPosition(qsizetype pos) const;
