@@ -36,14 +36,18 @@ int main(int argc, char *argv[])
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     console.setPalette(p);
     console.resize(560, 330);
-    console.AppendText(QString::fromUtf8("WiFi: \xE6\x88\x91\xE7\x9A\x84\xE7\xBD\x91\xE7\xBB\x9C|end (Chinese)\n"
-                                         "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85 12\n"
-                                         "note: \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D 34\n"
-                                         "ok \xE2\x9C\x85| smile \xF0\x9F\x98\x80| flag \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA|\n"
-                                         "cafe\xCC\x81| cafe\xCC\x81| n\xCC\x83o\xCC\x88|\n"
-                                         "SOH\x01 BEL\x07 ESC\x1B DEL\x7F NEL\xC2\x85 CSI\xC2\x9B tab\t|\n"
-                                         "\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3 fullwidth, "
-                                         "\xED\x95\x9C\xEA\xB8\x80 Hangul, \xE3\x81\x8B\xE3\x81\xAA kana|\n"));
+    // A network name, a user's note and the like, as device lines carry them.
+    const QString lines[] = {
+        QStringLiteral("WiFi: \u6211\u7684\u7F51\u7EDC|end (Chinese)"),
+        QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 12"),
+        QStringLiteral("note: \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD 34"),
+        QStringLiteral("ok \u2705| smile \U0001F600| flag \U0001F1E9\U0001F1EA|"),
+        QStringLiteral("cafe\u0301| caf\u00E9| n\u0303o\u0308|"),
+        QStringLiteral("SOH\x01 BEL\x07 ESC\x1B DEL\x7F NEL\u0085 CSI\u009B tab\t|"),
+        QStringLiteral("\uFF21\uFF22\uFF23 fullwidth, \uD55C\uAE00 Hangul, \u304B\u306A kana|"),
+    };
+    for (const QString &line : lines)
+        console.AppendReceivedLine(line);
     console.AppendText(QString(150, QChar(0x4E2D)) + QLatin1Char('\n'));
     console.show();
     console.setFocus();

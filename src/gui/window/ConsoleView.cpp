@@ -383,8 +383,6 @@ qint64 ConsoleView::RowOfPosition(qsizetype pos) const
     } else {
         const std::vector<qsizetype> &starts = RowStarts(line, shape);
         row = qint64(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
-        if (row > 0 && pos == shape.end && starts[row] == pos)
-            --row;
     }
     return first + std::min(row, rows - 1);
 }
@@ -515,9 +513,10 @@ void ConsoleView::LayOut(QTextLayout &layout, const Row &row) const
             c = QLatin1Char(' ');
         else if (ShownAsCode(c.unicode()))
             c = QChar(QChar::ReplacementCharacter);
-        if (!strong && (c.direction() == QChar::DirL || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)) {
+        const QChar::Direction d = c.direction();
+        if (!strong && (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL)) {
             strong = true;
-            direction = c.direction() == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
+            direction = d == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
         }
     }
     layout.setText(text);
@@ -579,16 +578,13 @@ void ConsoleView::paintEvent(QPaintEvent *event)
         QTextLayout layout;
         if (shaped)
             LayOut(layout, row);
-        if (selStart < selEnd) {
-            // The selection goes on past the line's end: to the edge, as the line end is in it.
-            const bool pastEnd = row.last && selStart <= row.end && selEnd > row.end && LineEnd(row.line) < mText.size();
-            if (pastEnd) {
-                const qreal x0 = kMargin + (shaped ? layout.lineAt(0).naturalTextWidth() : qreal(CellsTo(row, row.end)) * mCellWidth);
-                painter.fillRect(QRectF(x0, y, width - x0, mLineHeight), highlight);
-            }
+        // The selection goes on past the line's end: to the edge, as the line end is in it.
+        if (row.last && selStart <= row.end && selEnd > row.end && LineEnd(row.line) < mText.size()) {
+            const qreal end = shaped ? layout.lineAt(0).naturalTextWidth() : qreal(CellsTo(row, row.end)) * mCellWidth;
+            painter.fillRect(QRectF(kMargin + end, y, width - kMargin - end, mLineHeight), highlight);
         }
         if (!shaped) {
-            DrawCells(painter, row, y, selStart, selEnd, text, selectedText);
+            DrawCells(painter, row, y, selStart, selEnd, text, selectedText, highlight);
             continue;
         }
         QList<QTextLayout::FormatRange> selections;
@@ -623,7 +619,7 @@ qint64 ConsoleView::CellsTo(const Row &row, qsizetype pos) const
 }
 
 void ConsoleView::DrawCells(QPainter &painter, const Row &row, int top, qsizetype selStart, qsizetype selEnd,
-                            const QColor &text, const QColor &selected) const
+                            const QColor &text, const QColor &selected, const QColor &highlight) const
 {
     const QChar *d = mText.constData();
     const qsizetype n = mText.size();
@@ -636,7 +632,7 @@ void ConsoleView::DrawCells(QPainter &painter, const Row &row, int top, qsizetyp
         const qsizetype b = std::min(selEnd, row.end);
         const qreal x0 = kMargin + qreal(CellsTo(row, a)) * mCellWidth;
         const qreal x1 = kMargin + qreal(CellsTo(row, b)) * mCellWidth;
-        painter.fillRect(QRectF(x0, top, x1 - x0, mLineHeight), palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+        painter.fillRect(QRectF(x0, top, x1 - x0, mLineHeight), highlight);
     }
     QString run;
     qint64 runCell = 0;
@@ -653,7 +649,8 @@ void ConsoleView::DrawCells(QPainter &painter, const Row &row, int top, qsizetyp
         const char16_t u = d[i].unicode();
         const bool sel = inSelection(i);
         // Plain characters in runs, unless a combining mark follows: that is drawn with them.
-        if (u >= 0x20 && u < 0x7F && !(i + 1 < row.end && d[i + 1].unicode() >= 0x300 && CellWidth(d[i + 1].unicode()) == 0)) {
+        const bool markAfter = i + 1 < row.end && d[i + 1].unicode() >= 0x300 && CellWidth(d[i + 1].unicode()) == 0;
+        if (u >= 0x20 && u < 0x7F && !markAfter) {
             if (!run.isEmpty() && sel != runSelected)
                 flush();
             if (run.isEmpty()) {
@@ -728,7 +725,9 @@ qsizetype ConsoleView::Snap(qsizetype pos, bool forward) const
     const QChar *d = mText.constData();
     const qsizetype n = mText.size();
     pos = std::clamp<qsizetype>(pos, 0, n);
-    const auto inPair = [&](qsizetype p) { return p > 0 && p < n && d[p].isLowSurrogate() && d[p - 1].isHighSurrogate(); };
+    const auto inPair = [&](qsizetype p) {
+        return p > 0 && p < n && d[p].isLowSurrogate() && d[p - 1].isHighSurrogate();
+    };
     if (inPair(pos))
         pos = forward ? pos + 1 : pos - 1;
     // Nor before a character that takes no cell within a line: it goes with the one before.

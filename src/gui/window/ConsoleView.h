@@ -162,7 +162,7 @@ private:
     bool Shaped(const Row &row) const;
     void LayOut(QTextLayout &layout, const Row &row) const;
     void DrawCells(QPainter &painter, const Row &row, int top, qsizetype selStart, qsizetype selEnd,
-                   const QColor &text, const QColor &selected) const;
+                   const QColor &text, const QColor &selected, const QColor &highlight) const;
     qreal Advance(const QString &cluster) const;
     void Rewrap(bool always = false);
 

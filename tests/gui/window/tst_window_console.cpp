@@ -756,7 +756,8 @@ void TestWindowConsole::charactersKeepTheirCells_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("inked");
     QTest::addColumn<int>("blankFrom");
-    QTest::newRow("Chinese, two cells each") << QStringLiteral("\u4E2D\u6587\u5B57|") << QList<int>{0, 1, 2, 3, 4, 5, 6} << 7;
+    QTest::newRow("Chinese, two cells each")
+        << QStringLiteral("\u4E2D\u6587\u5B57|") << QList<int>{0, 1, 2, 3, 4, 5, 6} << 7;
     QTest::newRow("wide symbol") << QStringLiteral("\u2705|") << QList<int>{0, 1, 2} << 3;
     QTest::newRow("emoji") << QStringLiteral("\U0001F600|") << QList<int>{0, 1, 2} << 3;
     QTest::newRow("accent on its letter") << QStringLiteral("cafe\u0301|") << QList<int>{3, 4} << 5;
@@ -834,7 +835,8 @@ void TestWindowConsole::rightToLeftRowsAreShaped()
 // the text exactly as it looks without one.
 void TestWindowConsole::hiddenSelectionLooksUnselected()
 {
-    const QString text = kThreeLines + QStringLiteral("\u4E2D\u6587 caf\u00E9 e\u0301 \u2705\n\u05E9\u05DC\u05D5\u05DD\n");
+    const QString text =
+        kThreeLines + QStringLiteral("\u4E2D\u6587 caf\u00E9 e\u0301 \u2705\n\u05E9\u05DC\u05D5\u05DD\n");
     QList<QImage> shots;
     for (const bool select : {false, true}) {
         ConsoleView console(gClock);
