@@ -13,7 +13,7 @@ LinkController::LinkController(const Window &window, QObject *parent)
       mDevicesPopup(window.devicesPopup, window.ports, window.prefs.get()),
       mFramer([this](const QString &line) { mWindow.console.AppendReceivedLine(line); },
               [this](QByteArray json) { mWindow.datasets.HandleJSONText(std::move(json)); },
-              [](std::exception_ptr error) { ReportUnhandledException(error); })
+              [](std::vector<std::exception_ptr> errors) { ReportUnhandledExceptions(errors); })
 {
     // The link's settings until the first connect.
     mLink.SetBaudRate(115200);
