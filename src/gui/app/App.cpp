@@ -252,6 +252,7 @@ MainWindow *App::NewMainWindow()
     services.keys = mServices.keys;
     services.dialogs = mServices.dialogs;
     services.prefs = mServices.prefs;
+    services.clock = mClock.get();
     MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
