@@ -30,7 +30,8 @@ class QTextLayout;
 // before them. Tabs and carriage returns inside a line show as blank cells, other control
 // characters as their code in a box of two cells; a carriage return before a line feed is kept
 // in the text but not shown. A row holding right-to-left text is drawn by the text engine, in
-// reading order, within its row.
+// reading order, within its row; its wide characters keep two cells and its control characters
+// their boxes there too.
 //
 // Rows are counted per block of lines, with each block's longest line: when that fits a row,
 // the block's rows are its lines, so a resize costs the blocks, not the lines, unless the
@@ -163,6 +164,8 @@ private:
     void LayOut(QTextLayout &layout, const Row &row) const;
     void DrawCells(QPainter &painter, const Row &row, int top, qsizetype selStart, qsizetype selEnd,
                    const QColor &text, const QColor &selected, const QColor &highlight) const;
+    // A control character's code in a box of two cells from x.
+    void DrawCode(QPainter &painter, qreal x, int top, char32_t c, const QColor &colour) const;
     qreal Advance(const QString &cluster) const;
     void Rewrap(bool always = false);
 

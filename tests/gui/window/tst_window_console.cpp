@@ -109,6 +109,9 @@ private slots:
     void charactersKeepTheirCells();
     void controlCharactersDiffer();
     void rightToLeftRowsAreShaped();
+    void rightToLeftRowsKeepTheirCells_data();
+    void rightToLeftRowsKeepTheirCells();
+    void controlCharactersDifferInRightToLeftRows();
     void hiddenSelectionLooksUnselected();
     void rowsFollowTheWidthOverManyLines();
 };
@@ -828,6 +831,61 @@ void TestWindowConsole::rightToLeftRowsAreShaped()
         QVERIFY2(shot == expected, qPrintable(text));
         QTest::keyClick(&console, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(Copied(console), text);
+    }
+}
+
+// Characters that take two cells keep them in a right-to-left row as elsewhere: the row is as
+// wide as its cells, no wider and no narrower.
+void TestWindowConsole::rightToLeftRowsKeepTheirCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("Chinese after Arabic") << QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u4E2D\u6587\u5B57") << 12;
+    QTest::newRow("emoji after Arabic") << QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \U0001F389\u2705") << 10;
+    QTest::newRow("control character in Arabic")
+        << QStringLiteral("\u0645\u0631\u062D\u0628\u0627\u0007\u0628\u0627") << 9;
+    QTest::newRow("Latin line with Arabic and Chinese")
+        << QStringLiteral("OK \u0645\u0631\u062D\u0628\u0627 \u4E2D\u6587") << 13;
+}
+
+void TestWindowConsole::rightToLeftRowsKeepTheirCells()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cells);
+    ConsoleView console(gClock);
+    console.resize(400, 100);
+    console.AppendText(text);
+    ShowAndFocus(console);
+    const QImage shot = console.viewport()->grab().toImage();
+    QVERIFY2(Ink(shot, Cells(console, 0, cells - 1, cells - 1)) > 0, "nothing in the last cell");
+    QCOMPARE(Ink(shot, Cells(console, 0, cells, cells + 20)), 0);
+    QTest::keyClick(&console, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(Copied(console), text);
+}
+
+// A control character in a right-to-left row shows as its code, as in any other row.
+void TestWindowConsole::controlCharactersDifferInRightToLeftRows()
+{
+    const QList<char16_t> controls{0x01, 0x07, 0x1B, 0x7F, 0x85};
+    QList<QImage> pictures;
+    for (const char16_t c : controls) {
+        ConsoleView console(gClock);
+        console.resize(200, 60);
+        const QString text = QStringLiteral("\u05E9") + QChar(c) + QStringLiteral("\u05DC");
+        console.AppendText(text);
+        console.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&console));
+        const QImage shot = console.viewport()->grab().toImage();
+        // Right to left: the second letter, then the code's two cells, then the first letter.
+        const QImage cells = shot.copy(Cells(console, 0, 1, 2));
+        QVERIFY(Ink(cells, cells.rect()) > 0);
+        for (qsizetype i = 0; i < pictures.size(); ++i)
+            QVERIFY2(cells != pictures[i], qPrintable(QStringLiteral("%1 looks like %2").arg(c).arg(controls[i])));
+        pictures.append(cells);
+        QVERIFY(Ink(shot, Cells(console, 0, 0, 0)) > 0);
+        QVERIFY(Ink(shot, Cells(console, 0, 3, 3)) > 0);
+        QCOMPARE(Ink(shot, Cells(console, 0, 4, 20)), 0);
+        QCOMPARE(console.Text(), text);
     }
 }
 
