@@ -779,12 +779,13 @@ qsizetype ConsoleView::Snap(qsizetype pos, bool forward) const
     }
 }
 
-qsizetype ConsoleView::PositionInRow(const Row &row, qreal column) const
+qsizetype ConsoleView::PositionInRow(const Row &row, qreal column, bool onCharacter) const
 {
     if (Shaped(row)) {
         QTextLayout layout;
         LayOut(layout, row);
-        const int at = layout.lineAt(0).xToCursor(column * mCellWidth, QTextLine::CursorBetweenCharacters);
+        const int at = layout.lineAt(0).xToCursor(
+            column * mCellWidth, onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
         return Snap(row.begin + std::clamp<qsizetype>(at, 0, row.end - row.begin), false);
     }
     const QChar *d = mText.constData();
@@ -800,7 +801,7 @@ qsizetype ConsoleView::PositionInRow(const Row &row, qreal column) const
                 break;
             next = after;
         }
-        if (column < qreal(cell) + qreal(width) / 2)
+        if (column < qreal(cell) + (onCharacter ? qreal(width) : qreal(width) / 2))
             return i;
         cell += width;
         i = next;
@@ -808,12 +809,12 @@ qsizetype ConsoleView::PositionInRow(const Row &row, qreal column) const
     return row.end;
 }
 
-qsizetype ConsoleView::PositionAt(QPointF point) const
+qsizetype ConsoleView::PositionAt(QPointF point, bool onCharacter) const
 {
     const qint64 total = TotalRows();
     qint64 row = TopRow() + qint64(std::floor(point.y() / mLineHeight));
     row = std::clamp<qint64>(row, 0, total - 1);
-    return PositionInRow(RowAt(row), (point.x() - kMargin) / mCellWidth);
+    return PositionInRow(RowAt(row), (point.x() - kMargin) / mCellWidth, onCharacter);
 }
 
 QString ConsoleView::SelectedText() const
@@ -1035,7 +1036,8 @@ void ConsoleView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     mSelecting = false;
-    SelectWordAt(PositionAt(event->position()));
+    // The word under the pointer, not the one nearest the boundary it is closest to.
+    SelectWordAt(PositionAt(event->position(), true));
 }
 
 void ConsoleView::focusInEvent(QFocusEvent *event)

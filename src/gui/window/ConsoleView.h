@@ -158,8 +158,9 @@ private:
     void Measure();
     // Cells from a row's start to a position in it.
     qint64 CellsTo(const Row &row, qsizetype pos) const;
-    // The boundary in a row nearest to a cell column (fractional).
-    qsizetype PositionInRow(const Row &row, qreal column) const;
+    // The boundary in a row nearest to a cell column (fractional), or with `onCharacter` the
+    // start of the character under it.
+    qsizetype PositionInRow(const Row &row, qreal column, bool onCharacter = false) const;
     bool Shaped(const Row &row) const;
     void LayOut(QTextLayout &layout, const Row &row) const;
     void DrawCells(QPainter &painter, const Row &row, int top, qsizetype selStart, qsizetype selEnd,
@@ -169,7 +170,7 @@ private:
     qreal Advance(const QString &cluster) const;
     void Rewrap(bool always = false);
 
-    qsizetype PositionAt(QPointF point) const;
+    qsizetype PositionAt(QPointF point, bool onCharacter = false) const;
     // Never between the halves of a surrogate pair.
     qsizetype Snap(qsizetype pos, bool forward) const;
     void MoveCursor(qsizetype pos, bool extend);

@@ -600,6 +600,8 @@ void TestWindowConsole::mouseSelects_data()
     QTest::newRow("below the text") << "drag" << 2 << 0.0 << 9 << 3.0 << "charlie line\n";
     QTest::newRow("shift click extends") << "shift" << 0 << 0.0 << 1 << 5.6 << "alpha line\nbravo";
     QTest::newRow("double click a word") << "double" << 0 << 0.0 << 2 << 3.6 << "charlie";
+    QTest::newRow("double click a word's last letter") << "double" << 0 << 0.0 << 0 << 5.2 << "alpha";
+    QTest::newRow("double click a space") << "double" << 0 << 0.0 << 0 << 6.2 << " ";
 }
 
 void TestWindowConsole::mouseSelects()
