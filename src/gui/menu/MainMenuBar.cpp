@@ -42,7 +42,10 @@ MainMenuBar::MainMenuBar()
     Untitled0();
     Untitled1();
     Untitled2();
-    connect(qApp, &QApplication::focusChanged, this, &MainMenuBar::Refresh);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        MenuHandlers::FocusMoved(old, now);
+        Refresh();
+    });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainMenuBar::Refresh);
     Refresh();
 }

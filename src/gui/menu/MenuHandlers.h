@@ -27,6 +27,9 @@ public:
 
     // The window the commands go to: the active window, or null.
     static QWidget *FrontWindow();
-    // The focused control of the front window, or null.
+    // The control of the front window that the user is in, or null. While a menu or the menu
+    // bar holds the keyboard, the control that had the focus before it.
     static QWidget *FocusedControl();
+    // Follows the keyboard focus (QApplication::focusChanged) for FocusedControl.
+    static void FocusMoved(QWidget *old, QWidget *now);
 };

@@ -1,6 +1,7 @@
 #include "window/ConsoleView.h"
 
 #include "log/LineEnding.h"
+#include "menu/MenuHandlers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -270,7 +271,7 @@ void ConsoleView::changeEvent(QEvent *event)
 void ConsoleView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorGroup group = ShowsFocus() ? QPalette::Active : QPalette::Inactive;
     const QColor text = palette().color(group, QPalette::Text);
     const QColor selectedText = palette().color(group, QPalette::HighlightedText);
     const QColor highlight = palette().color(group, QPalette::Highlight);
@@ -376,6 +377,11 @@ void ConsoleView::DrawRow(QPainter &painter, qsizetype begin, qsizetype count, i
         i = next;
     }
     flush();
+}
+
+bool ConsoleView::ShowsFocus() const
+{
+    return hasFocus() || MenuHandlers::FocusedControl() == this;
 }
 
 // ---- Selection ----

@@ -52,6 +52,10 @@ public:
     // Nothing here is ever typed into.
     bool isReadOnly() const { return true; }
 
+    // Whether the console looks focused: it has the focus, or a menu borrowed the keyboard
+    // from it.
+    bool ShowsFocus() const;
+
     QString SelectedText() const;
     bool HasSelectedText() const override { return mAnchor != mCursor; }
     bool IsEmpty() const override { return mText.isEmpty(); }
