@@ -49,8 +49,6 @@ public:
     void Flush();
     // Lines of the text: its line feeds and one.
     qsizetype LineCount() const { return qsizetype(mLineStart.size()); }
-    // Nothing here is ever typed into.
-    bool isReadOnly() const { return true; }
 
     // Whether the console looks focused: it has the focus, or a menu borrowed the keyboard
     // from it.
