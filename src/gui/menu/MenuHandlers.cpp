@@ -253,6 +253,16 @@ bool MenuHandlers::Dispatch(const QString &name)
     return walk(name, true);
 }
 
+bool MenuHandlers::ReachableOn(QWidget *control, const QString &name)
+{
+    return textControlOp(control, editCommand(key(name)), false);
+}
+
+bool MenuHandlers::DispatchOn(QWidget *control, const QString &name)
+{
+    return textControlOp(control, editCommand(key(name)), true);
+}
+
 QWidget *MenuHandlers::FrontWindow()
 {
     return QApplication::activeWindow();

@@ -1,13 +1,16 @@
 #include "window/ConsoleView.h"
 
 #include "log/LineEnding.h"
+#include "menu/MainMenuBar.h"
 #include "menu/MenuHandlers.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -647,4 +650,11 @@ void ConsoleView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
+}
+
+void ConsoleView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = MainMenuBarInstance().ContextMenu(
+        this, {QStringLiteral("EditCopy"), QStringLiteral("EditSelectAll")});
+    menu->popup(event->globalPos());
 }
