@@ -3,11 +3,14 @@
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPushButton>
+#include <QComboBox>
 #include <QtTest>
 
 #include <memory>
@@ -48,6 +51,22 @@ QStringList Texts(const QList<QAction *> &actions)
     return texts;
 }
 
+// The colour in the middle of an image's left edge: a frame's or a button outline's.
+QColor LeftEdge(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    return image.pixelColor(0, image.height() / 2);
+}
+
+// Gives a control the focus the way the keyboard does, so that it shows.
+bool TabOnto(QWidget *control)
+{
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == control && control->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 } // namespace
 
 class TestConsoleAccess : public QObject
@@ -58,6 +77,11 @@ private slots:
     void initTestCase() { InitWindowTestPrefs(); }
     void contextMenu_data();
     void contextMenu();
+    void accessibleText();
+    void characterAtPoint_data();
+    void characterAtPoint();
+    void consoleShowsItsFocus();
+    void connectShowsItsFocusAsTheOtherButtons();
 };
 
 void TestConsoleAccess::contextMenu_data()
@@ -121,6 +145,108 @@ void TestConsoleAccess::contextMenu()
     }
     menu->close();
     QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+// A screen reader reads the console as a read-only text: its text, length, caret and selection.
+void TestConsoleAccess::accessibleText()
+{
+    Front f;
+    QVERIFY(f.Open());
+    const QString text = QStringLiteral("first line\nsecond line, é and \U0001F600\n");
+    f.console->AppendText(text);
+    f.console->Flush();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f.console);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(iface->state().readOnly);
+    QVERIFY(iface->state().multiLine);
+    QVERIFY(iface->state().focused);
+    QAccessibleTextInterface *t = iface->textInterface();
+    QVERIFY(t);
+    QCOMPARE(t->characterCount(), int(text.size()));
+    QCOMPARE(t->text(0, t->characterCount()), text);
+    QCOMPARE(t->text(6, 10), QStringLiteral("line"));
+    QCOMPARE(iface->text(QAccessible::Value), text);
+    QVERIFY(!iface->editableTextInterface()); // nothing to type into
+
+    QCOMPARE(t->selectionCount(), 0);
+    QTest::keyClick(f.console, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(t->selectionCount(), 1);
+    int start = -1, end = -1;
+    t->selection(0, &start, &end);
+    QCOMPARE(t->text(start, end), f.console->SelectedText());
+    QCOMPARE(t->cursorPosition(), start); // Shift+Up moved the caret back
+
+    // And it selects: the console shows what assistive technology chose.
+    t->setSelection(0, 6, 10);
+    QCOMPARE(f.console->SelectedText(), QStringLiteral("line"));
+    t->setCursorPosition(3);
+    QCOMPARE(t->selectionCount(), 0);
+    QCOMPARE(t->cursorPosition(), 3);
+}
+
+void TestConsoleAccess::characterAtPoint_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::newRow("first") << 0;
+    QTest::newRow("inside the first line") << 7;
+    QTest::newRow("second line") << 16;
+    QTest::newRow("wrapped onto a second row") << 11 + 150;
+    QTest::newRow("last") << 11 + 199;
+}
+
+// Where a character shows on screen, and which character is at a point, agree.
+void TestConsoleAccess::characterAtPoint()
+{
+    QFETCH(int, offset);
+    Front f;
+    QVERIFY(f.Open());
+    f.console->AppendText(QStringLiteral("first line\n") + QString(200, QLatin1Char('w')).replace(7, 1, QLatin1Char('i')));
+    f.console->Flush();
+    QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(f.console)->textInterface();
+    QVERIFY(t);
+    const QRect onScreen(f.console->viewport()->mapToGlobal(QPoint(0, 0)), f.console->viewport()->size());
+    const QRect r = t->characterRect(offset);
+    QVERIFY2(onScreen.contains(r), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+    QVERIFY(r.width() > 0 && r.height() > 0);
+    QCOMPARE(t->offsetAtPoint(r.center()), offset);
+    QCOMPARE(t->offsetAtPoint(r.topLeft()), offset);
+    QCOMPARE(t->offsetAtPoint(r.bottomRight()), offset);
+    QCOMPARE(t->offsetAtPoint(onScreen.topLeft() - QPoint(5, 5)), -1);
+}
+
+// The console's frame shows the focus in the highlight colour; without it the frame is as before.
+void TestConsoleAccess::consoleShowsItsFocus()
+{
+    Front f;
+    QVERIFY(f.Open());
+    const QColor highlight = f.console->palette().color(QPalette::Active, QPalette::Highlight);
+    QVERIFY(TabOnto(f.console));
+    const QImage focused = f.console->grab().toImage();
+    QCOMPARE(LeftEdge(f.console), highlight);
+    QVERIFY(TabOnto(f.window->PBClearConsole()));
+    QVERIFY(LeftEdge(f.console) != highlight);
+    QVERIFY(f.console->grab().toImage() != focused);
+}
+
+// Tabbing onto Connect, the default button, shows as it does on Disconnect: the outline
+// takes the focus colour, and gives it back when the focus goes on.
+void TestConsoleAccess::connectShowsItsFocusAsTheOtherButtons()
+{
+    Front f;
+    QVERIFY(f.Open());
+    QPushButton *connect = f.window->PBConnect();
+    QPushButton *disconnect = f.window->PBDisconnect();
+    QVERIFY(connect->isDefault());
+    QVERIFY(TabOnto(f.window->DevicesPopup()));
+    const QColor connectAway = LeftEdge(connect);
+    const QColor disconnectAway = LeftEdge(disconnect);
+    QVERIFY(TabOnto(disconnect));
+    const QColor disconnectFocused = LeftEdge(disconnect);
+    QVERIFY(disconnectFocused != disconnectAway); // the check sees a focused button
+    QVERIFY(TabOnto(connect));
+    QCOMPARE(LeftEdge(connect), disconnectFocused);
+    QCOMPARE(connectAway, disconnectAway);
 }
 
 QTEST_MAIN(TestConsoleAccess)
