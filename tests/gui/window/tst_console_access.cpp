@@ -51,6 +51,37 @@ QStringList Texts(const QList<QAction *> &actions)
     return texts;
 }
 
+// The accessibility events of one object, as Qt hands them on.
+struct Heard
+{
+    QAccessible::Event type;
+    int position;
+    QString text;
+};
+QObject *gListenedTo = nullptr;
+QList<Heard> gHeard;
+
+void Listen(QAccessibleEvent *event)
+{
+    if (event->object() != gListenedTo)
+        return;
+    Heard h{event->type(), -1, QString()};
+    if (event->type() == QAccessible::TextInserted) {
+        auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
+        h.position = e->changePosition();
+        h.text = e->textInserted();
+    } else if (event->type() == QAccessible::TextRemoved) {
+        auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
+        h.position = e->changePosition();
+        h.text = e->textRemoved();
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+        auto *e = static_cast<QAccessibleTextSelectionEvent *>(event);
+        h.position = e->selectionStart();
+        h.text = QString::number(e->selectionEnd());
+    }
+    gHeard.append(h);
+}
+
 // The colour in the middle of an image's left edge: a frame's or a button outline's.
 QColor LeftEdge(QWidget *w)
 {
@@ -80,6 +111,7 @@ private slots:
     void accessibleText();
     void characterAtPoint_data();
     void characterAtPoint();
+    void accessibleEventsAsTheScreenCatchesUp();
     void consoleShowsItsFocus();
     void connectShowsItsFocusAsTheOtherButtons();
 };
@@ -213,6 +245,62 @@ void TestConsoleAccess::characterAtPoint()
     QCOMPARE(t->offsetAtPoint(r.topLeft()), offset);
     QCOMPARE(t->offsetAtPoint(r.bottomRight()), offset);
     QCOMPARE(t->offsetAtPoint(onScreen.topLeft() - QPoint(5, 5)), -1);
+}
+
+// Text that comes is told as the screen catches up with it, in batches; an emptied console and
+// a new selection are told too.
+void TestConsoleAccess::accessibleEventsAsTheScreenCatchesUp()
+{
+    Front f;
+    QVERIFY(f.Open());
+    // Qt hands accessibility events on only while a reader listens: with the accessibility
+    // bus (with_accessibility_bus.sh, the test tst_console_access_live).
+    if (!qEnvironmentVariableIsSet("VANDREL_ACCESSIBILITY_LIVE"))
+        QSKIP("no accessibility bus here: tst_console_access_live runs this");
+    QTRY_VERIFY(QAccessible::isActive());
+    gListenedTo = f.console;
+    gHeard.clear();
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(Listen);
+    const auto restore = qScopeGuard([&] {
+        QAccessible::installUpdateHandler(previous);
+        gListenedTo = nullptr;
+    });
+
+    QString sent;
+    for (int i = 0; i < 500; ++i) {
+        const QString line = QStringLiteral("device line %1").arg(i);
+        f.console->AppendReceivedLine(line);
+        sent += line + QLatin1Char('\n');
+    }
+    f.console->Flush();
+    QString told;
+    int inserts = 0;
+    for (const Heard &h : std::as_const(gHeard)) {
+        if (h.type != QAccessible::TextInserted)
+            continue;
+        QCOMPARE(h.position, int(told.size())); // each batch where the last one ended
+        told += h.text;
+        ++inserts;
+    }
+    QCOMPARE(told, sent);
+    // Batched as the screen is: not one event per line.
+    QVERIFY2(inserts >= 1 && inserts < 50, qPrintable(QString::number(inserts)));
+
+    gHeard.clear();
+    f.console->Clear();
+    QCOMPARE(gHeard.size(), 1);
+    QCOMPARE(gHeard[0].type, QAccessible::TextRemoved);
+    QCOMPARE(gHeard[0].position, 0);
+    QCOMPARE(gHeard[0].text.size(), sent.size());
+
+    f.console->StatusMessage(QStringLiteral("after"));
+    f.console->Flush();
+    gHeard.clear();
+    f.console->SelectAllText();
+    QTRY_VERIFY(std::any_of(gHeard.begin(), gHeard.end(), [&](const Heard &h) {
+        return h.type == QAccessible::TextSelectionChanged && h.position == 0
+               && h.text == QString::number(f.console->Text().size());
+    }));
 }
 
 // The console's frame shows the focus in the highlight colour; without it the frame is as before.
