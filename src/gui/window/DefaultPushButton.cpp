@@ -14,10 +14,11 @@ void DefaultPushButton::paintEvent(QPaintEvent *event)
         return;
     }
     QStylePainter painter(this);
-    painter.drawControl(QStyle::CE_PushButton, option);
-    // The outline of a plain button over the default one's: the tint inside stays.
+    // The edge of a plain button, then the default one, tint and label, inside that edge:
+    // two pixels, as far as the rounded corners of the outline reach.
     QStyleOptionButton plain = option;
     plain.features &= ~QStyleOptionButton::DefaultButton;
-    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(rect().adjusted(1, 1, -1, -1))));
     painter.drawPrimitive(QStyle::PE_PanelButtonCommand, plain);
+    painter.setClipRect(rect().adjusted(2, 2, -2, -2));
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
