@@ -224,7 +224,12 @@ void TestConsoleAccess::characterAtPoint_data()
     QTest::newRow("inside the first line") << 7;
     QTest::newRow("second line") << 16;
     QTest::newRow("wrapped onto a second row") << 11 + 150;
-    QTest::newRow("last") << 11 + 199;
+    QTest::newRow("last of the long line") << 11 + 199;
+    QTest::newRow("wide") << 212;
+    QTest::newRow("after a wide one") << 213;
+    QTest::newRow("right to left, first") << 221;
+    QTest::newRow("right to left, second") << 222;
+    QTest::newRow("after right to left") << 226;
 }
 
 // Where a character shows on screen, and which character is at a point, agree.
@@ -233,7 +238,9 @@ void TestConsoleAccess::characterAtPoint()
     QFETCH(int, offset);
     Front f;
     QVERIFY(f.Open());
-    f.console->AppendText(QStringLiteral("first line\n") + QString(200, QLatin1Char('w')).replace(7, 1, QLatin1Char('i')));
+    // A plain line, one that wraps, one with wide characters, one written right to left.
+    f.console->AppendText(QStringLiteral("first line\n") + QString(200, QLatin1Char('w')).replace(7, 1, QLatin1Char('i'))
+                          + QStringLiteral("\n\u65e5\u672c\u8a9e text\n\u05e9\u05dc\u05d5\u05dd abc\n"));
     f.console->Flush();
     QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(f.console)->textInterface();
     QVERIFY(t);
