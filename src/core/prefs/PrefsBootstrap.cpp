@@ -47,7 +47,7 @@ void CheckRestoreDefaultPrefs()
         const int answer = MsgDialogNoParent(
             QStringLiteral("Restore default preferences?"),
             QStringLiteral("Do you want to delete your existing preference settings and restore Vandrel's defaults?"),
-            0, QStringLiteral("Cancel"), QStringLiteral("Defaults"), QString(), 1);
+            0, QStringLiteral("Cancel"), QStringLiteral("Defaults"), QString(), 1, EscapeAnswer::Action);
         if (answer == 2)
             RequirePrefMgr("CheckRestoreDefaultPrefs").DeletePrefsFile();
     }

@@ -349,6 +349,8 @@ private slots:
         QCOMPARE(q.cancelCaption, QStringLiteral("Delete All"));
         QCOMPARE(q.alternateCaption, QString());
         QCOMPARE(q.defaultButton, 1);
+        // Escape and the close control back out: they answer as "Cancel".
+        QVERIFY(q.escape == EscapeAnswer::Action);
         QVERIFY(!q.parent);
         // No reconnect is armed; a line sent after the answer arrives after whatever it sent.
         QVERIFY(!w.controller.ReconnectDelay().isActive());

@@ -155,6 +155,7 @@ private Q_SLOTS:
             QCOMPARE(q.cancelCaption, QStringLiteral("Defaults"));
             QCOMPARE(q.alternateCaption, QString());
             QCOMPARE(q.defaultButton, 1);
+            QVERIFY(q.escape == EscapeAnswer::Action); // Escape keeps the file
             QVERIFY(!q.parent);
         } else {
             QVERIFY(dialogs.asked.isEmpty());
