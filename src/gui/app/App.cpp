@@ -166,6 +166,7 @@ void App::Event_Opening()
         ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
     ReadPrefs();
+    mPrefsRead = true;
     MainWindow *window = NewMainWindow();
     mFirstWindow = window;
     // The layout's design size, not the size with the menu bar and toolbar added.
@@ -179,6 +180,12 @@ void App::Event_Closing()
     if (mClosed)
         return;
     mClosed = true;
+    // An end before the opening read the file (the display gone while the restore question
+    // is open): the store holds nothing of the user's, and saving it would empty the file.
+    if (!mPrefsRead) {
+        LogMsg(QStringLiteral("Preferences not saved: the start had not read them"), 0xFFFF);
+        return;
+    }
     SavePrefs();
 }
 

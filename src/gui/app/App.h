@@ -76,6 +76,8 @@ private:
     std::unique_ptr<RunningAppServices> mRunning;
     QPointer<MainWindow> mFirstWindow;
     bool mClosed = false;
+    // The opening has read the preferences: only then has the closing anything to save.
+    bool mPrefsRead = false;
     // An unhandled-error box is open; the errors that came meanwhile.
     bool mReporting = false;
     qint64 mUnshownErrors = 0;
