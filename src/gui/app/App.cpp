@@ -38,29 +38,27 @@ public:
     }
 };
 
-App *gApp = nullptr;
-
 } // namespace
 
 App *AppInstance()
 {
-    return gApp;
+    // Qt's own pointer to the one application object: null before it is made and once it is gone.
+    return qobject_cast<App *>(QCoreApplication::instance());
 }
 
-void InitGlobals(const QString &programFolder, const QString &userPrefsFolder)
+void InitGlobals(std::shared_ptr<PrefManagerClass> &prefs, const QString &programFolder,
+                 const QString &userPrefsFolder)
 {
     SetLogMask();
-    CheckFoldersExist(programFolder, userPrefsFolder);
+    CheckFoldersExist(prefs, programFolder, userPrefsFolder);
     LogMsg(QStringLiteral("InitGlobals finished"), 0xFFFF);
 }
 
 App::App(int &argc, char **argv, AppPlatform platform)
     : QApplication(argc, argv), mPlatform(std::move(platform))
 {
-    gApp = this;
     setApplicationName(QStringLiteral("Vandrel"));
     setOrganizationName(QStringLiteral("Orlowen"));
-    AppVersion() = ThisBuildVersion();
     setApplicationVersion(AppVersion().shortVersion);
 
     // The services, once for the program: whatever the platform hands in, the real ones
@@ -83,7 +81,7 @@ App::App(int &argc, char **argv, AppPlatform platform)
     mRunning = std::make_unique<RunningAppServices>(mServices);
     mClock = std::make_unique<SystemClock>();
     mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
-                                                  *mClock, SendProgressWindows());
+                                                  *mClock, SendProgressWindows(), mServices);
     if (mPlatform.programFolder.isEmpty())
         mPlatform.programFolder = applicationDirPath();
     if (mPlatform.userPrefsFolder.isEmpty())
@@ -107,8 +105,6 @@ App::App(int &argc, char **argv, AppPlatform platform)
 App::~App()
 {
     mRunning.reset();
-    if (gApp == this)
-        gApp = nullptr;
 }
 
 bool App::notify(QObject *receiver, QEvent *event)
@@ -161,7 +157,7 @@ bool App::Event_UnhandledException(qint64 errorNumber, const QString &message)
 void App::Event_Opening()
 {
     setQuitOnLastWindowClosed(true);
-    InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
+    InitGlobals(mServices.prefs, mPlatform.programFolder, mPlatform.userPrefsFolder);
     if (mPlatform.keys->IsKeyDown(2))
         ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
@@ -191,10 +187,11 @@ void App::Event_Closing()
 
 void App::SaveOnExit()
 {
-    if (!gApp)
+    App *app = AppInstance();
+    if (!app)
         return;
     try {
-        gApp->Event_Closing();
+        app->Event_Closing();
     } catch (const VandrelError &e) {
         qCritical().noquote() << "Preferences not saved:" << e.message();
     } catch (const std::exception &e) {

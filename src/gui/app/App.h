@@ -17,6 +17,7 @@ class ScreenAreaSource;
 struct ReportEndpoint;
 class MainWindow;
 struct MainWindowServices;
+class PrefManagerClass;
 
 // What the application takes from the platform; tests hand in their own.
 struct AppPlatform
@@ -85,5 +86,7 @@ private:
 
 App *AppInstance();
 
-// Start-up step: log mask, preferences store, trace.
-void InitGlobals(const QString &programFolder, const QString &userPrefsFolder);
+// Start-up step: log mask, the preferences store (made in the application's place for it),
+// trace.
+void InitGlobals(std::shared_ptr<PrefManagerClass> &prefs, const QString &programFolder,
+                 const QString &userPrefsFolder);

@@ -2,6 +2,7 @@
 // fake device, lines and datasets coming back, restart, a vanishing device.
 #include "log/AppServices.h"
 #include "common/FakeLinkWindow.h"
+#include "common/RunningPrefs.h"
 #include "fakedevice/FakeDevice.h"
 #include "log/HandlerGuard.h"
 #include "prefs/PrefManager.h"
@@ -67,16 +68,13 @@ class tst_LinkController : public QObject
         QVERIFY(w.controller.Link().IsOpen());
     }
 
-    // The running application's services, as the application would hold them.
-    AppServices mServices;
-    RunningAppServices mRunning{mServices};
+    // The running application's services and store, as the application would hold them.
+    RunningTestPrefs mPrefs;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(mPrefsDir.isValid());
-        CheckFoldersExist(mPrefsDir.path(), mPrefsDir.path());
-        InitPrefs();
         QVERIFY(PrefMgr());
     }
 
@@ -217,11 +215,11 @@ private slots:
         TestKeyState programKeys;
         programKeys.shift = programKeys.alt = true;
         FakeLinkDialogs programDialogs;
-        mServices.keys = &programKeys;
-        mServices.dialogs = &programDialogs;
+        mPrefs.services.keys = &programKeys;
+        mPrefs.services.dialogs = &programDialogs;
         const auto uninstall = qScopeGuard([this] {
-            mServices.keys = nullptr;
-            mServices.dialogs = nullptr;
+            mPrefs.services.keys = nullptr;
+            mPrefs.services.dialogs = nullptr;
         });
         auto store = std::make_shared<PrefManagerClass>(QStringLiteral("Vandrel Preferences"), mPrefsDir.path(),
                                                         QString());

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -46,13 +45,12 @@ class TestRestoreQuestions : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { InitWindowTestPrefs(); }
-
     void restartWithShift_data() { Answers_data(); }
     void restartWithShift()
     {
         QFETCH(BoxAnswer, how);
         QFETCH(bool, destroys);
+        RunningTestPrefs prefs;
         FakeDevice device;
         WindowTestPorts ports;
         ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};
@@ -82,22 +80,17 @@ private slots:
     {
         QFETCH(BoxAnswer, how);
         QFETCH(bool, destroys);
-        QTemporaryDir program, config;
-        const QString path = config.filePath(QString::fromLatin1(PrefsFileName));
+        TestKeyState keys;
+        keys.shift = true;
+        QtDialogPresenter dialogs;
+        RunningTestPrefs prefs(&keys, &dialogs);
+        const QString path = prefs.file();
         const QByteArray saved = "UserEmailAddress<QuorPS>me@example.org<QuorPS>\n";
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(saved);
         }
-        TestKeyState keys;
-        keys.shift = true;
-        QtDialogPresenter dialogs;
-        AppServices services;
-        services.keys = &keys;
-        services.dialogs = &dialogs;
-        RunningAppServices running(services);
-        CheckFoldersExist(program.path(), config.path());
 
         AnswerWhenShown(how, QStringLiteral("Cancel"), QStringLiteral("Defaults"));
         CheckRestoreDefaultPrefs();
