@@ -218,6 +218,8 @@ private Q_SLOTS:
         QTest::newRow("default preferences") << "defaults" << QString(DefaultUserEmailAddress) << none;
         QTest::newRow("no store") << "no store" << "" << cannot;
         QTest::newRow("unreadable value") << "throws" << "" << cannot;
+        // The reporter reads the store it was handed, not whichever runs.
+        QTest::newRow("the store handed in") << "handed" << "handed@example.org" << none;
     }
     void emailAddress()
     {
@@ -227,7 +229,15 @@ private Q_SLOTS:
         FormSinkServer server;
         QVERIFY(server.Start());
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
+        AppServices handed;
+        if (setup == "handed") {
+            handed.prefs = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), mPrefsDir.path(),
+                                                              mPrefsDir.path());
+            handed.prefs->RegisterItem("UserEmailAddress", PrefValueKind::Text);
+            handed.prefs->Set("UserEmailAddress", PrefValue::fromString("handed@example.org"));
+        }
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(),
+                                 setup == "handed" ? handed : mServices);
         if (setup == "no store") {
             mServices.prefs.reset();
         } else if (setup == "throws") {
