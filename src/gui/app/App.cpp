@@ -188,7 +188,7 @@ void App::Event_Opening()
 {
     setQuitOnLastWindowClosed(true);
     InitGlobals(mServices.prefs, mPlatform.programFolder, mPlatform.userPrefsFolder);
-    if (mPlatform.keys->IsKeyDown(2))
+    if (mServices.keys->IsKeyDown(2))
         ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
     ReadPrefs();
