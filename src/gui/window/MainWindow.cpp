@@ -544,7 +544,7 @@ void MainWindow::Toolbar11_Pressed(QAction *item)
     static const char *const pageItems[] = {"ToolitemConsole", "ToolitemGraph", "ToolitemWiFi"};
     for (int page = 0; page < 3; ++page) {
         if (itemName.compare(QLatin1String(pageItems[page]), Qt::CaseInsensitive) == 0) {
-            mPanelPages->setCurrentIndex(page);
+            mPanelPages->SelectPage(page);
             return;
         }
     }

@@ -17,6 +17,7 @@
 #include "window/Toolbar1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -111,6 +112,8 @@ private slots:
     void keyDown_data();
     void keyDown();
     void keysReachTheWindow();
+    void focusFollowsThePage_data();
+    void focusFollowsThePage();
     void clearButtonEmptiesTheConsole();
     void fileCloseClosesOnlyItsWindow();
     void screenshotsOfEachPage();
@@ -453,6 +456,46 @@ void TestWindowBehaviour::keysReachTheWindow()
     QTest::keyClick(&w, Qt::Key_Shift); // a modifier alone is no key
     QCOMPARE(w.MessageArea()->Text(), kOpened + QStringLiteral("Window KeyDown event\n").repeated(3));
     QCOMPARE(c.ThresholdStepsSent(), 2);
+}
+
+void TestWindowBehaviour::focusFollowsThePage_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("toolItem");
+    QTest::newRow("Interval Accel, then Console") << "CBIntervalAccel" << "ToolItemConsole";
+    QTest::newRow("Interval Accel, then WiFi") << "CBIntervalAccel" << "ToolItemWiFi";
+    QTest::newRow("Overall Speed, then Console") << "CBOverallSpeed" << "ToolItemConsole";
+    QTest::newRow("Save to CSV, then WiFi") << "PBSaveAsCSV" << "ToolItemWiFi";
+}
+
+// A control clicked on the results page goes out of sight with its page: the focus moves to
+// a control of the page now shown, and Space acts on nothing the user cannot see.
+void TestWindowBehaviour::focusFollowsThePage()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QString, toolItem);
+    ConnectedWindow c;
+    MainWindow &w = *c.window;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto press = [&](QAction *item) { QTest::mouseClick(w.Toolbar11()->widgetForAction(item), Qt::LeftButton); };
+    press(w.Toolbar11()->ToolItemGraph());
+    QCOMPARE(w.PanelPages()->currentIndex(), 1);
+    auto *control = w.findChild<QWidget *>(clicked);
+    QVERIFY(control);
+    QTest::mouseClick(control, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), control);
+
+    press(toolItem == QLatin1String("ToolItemConsole") ? w.Toolbar11()->ToolItemConsole() : w.Toolbar11()->ToolItemWiFi());
+    QVERIFY(!control->isVisible());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(focus->isVisible() && w.PanelPages()->currentWidget()->isAncestorOf(focus), qPrintable(focus->objectName()));
+    QSignalSpy disconnects(w.PBDisconnect(), &QPushButton::clicked);
+    QTest::keyClick(focus, Qt::Key_Space);
+    QCOMPARE(disconnects.count(), 0);
+    QVERIFY(!w.MessageArea()->Text().contains(QStringLiteral("closed")));
 }
 
 void TestWindowBehaviour::clearButtonEmptiesTheConsole()

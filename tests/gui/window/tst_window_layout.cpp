@@ -7,7 +7,9 @@
 #include "window/MainWindow.h"
 #include "results/CaptureResultsController.h"
 #include "results/SpeedsChart.h"
+#include "results/SpeedsListbox.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -279,6 +281,7 @@ private slots:
     void resizeMovesStretchesAndKeeps();
     void checkBoxesSpreadAfterResize();
     void focusOrderFollowsTabNumbers();
+    void tabWalksTheResultsPage();
     void initialStates();
     void bindingsInOrder();
     void buildingCallsNoHandler();
@@ -482,6 +485,37 @@ void TestWindowLayout::focusOrderFollowsTabNumbers()
     // Within the WiFi page the group box's button comes where the group box stands (10),
     // after both text fields (3 and 6).
     QVERIFY(order.indexOf(QStringLiteral("PBAddWiFiNetwork")) > order.indexOf(QStringLiteral("tfSSID")));
+}
+
+// Real Tab and Shift+Tab presses on the results page go from control to control in the
+// layout's order and leave the list; the arrow keys still move within it.
+void TestWindowLayout::tabWalksTheResultsPage()
+{
+    MainWindow w(WindowTestServices());
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Results().HandleJSONText(CaptureText(40).toUtf8());
+    QCOMPARE(w.PanelPages()->currentIndex(), 1);
+    QWidget *list = w.SpeedsListbox();
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    w.SpeedsListbox()->setCurrentIndex(w.SpeedsListbox()->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(w.SpeedsListbox()->currentIndex().row(), 1);
+
+    const QList<QWidget *> order{list, w.PBSaveAsCSV(), w.CBIntervalSpeed(), w.CBIntervalAccel(),
+                                 w.CBOverallAccel(), w.CBOverallSpeed()};
+    const auto name = [](QWidget *c) { return c ? c->objectName() : QStringLiteral("nothing"); };
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(name(QApplication::focusWidget()), name(order[i]));
+    }
+    for (qsizetype i = order.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(name(QApplication::focusWidget()), name(order[i]));
+    }
+    QCOMPARE(w.SpeedsListbox()->currentIndex().row(), 1);
 }
 
 void TestWindowLayout::initialStates()
