@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(ListRow(list, 2), (QStringList{"7.00", "10000.00", "6.00", "5000.00"}));
         QCOMPARE(ListRow(list, 3), (QStringList{"7.50", "5000.00", "6.50", "5000.00"}));
 
-        const SpeedsChart *chart = w->SpeedsGraph();
+        SpeedsChart *chart = w->SpeedsGraph();
         QVERIFY(chart->isVisible());
         QCOMPARE(GraphNames(chart), (QStringList{"Interval Speeds", "Overall Speeds"}));
         QCOMPARE(GraphValues(chart->graph(0)), (QList<double>{5, 7, 7.5}));

@@ -57,6 +57,9 @@ public:
     void Disconnect();
     // Copies the link's DTR and RTS states to the lamps.
     void UpdateLinkStatus();
+    // What the two timers run: the lamps every 200 ms, the reconnect after a restart.
+    void LinkStatusTimer_Action() { UpdateLinkStatus(); }
+    void ReconnectDelay_Action() { Connect(); }
     // Reads and frames what the device sent. What a line raised goes to the
     // unhandled-exception report, each error on its own.
     void CommandMgr_DataReceived();

@@ -104,11 +104,10 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     // The window is built at its design size; the chrome around the content adds to it.
     resize(sizeHint());
 
-    // The controls' opening events in creation order, then the window's own.
+    // The controls' opening events in creation order; the window's own does nothing.
     mDevice->DevicesPopup().Event_Opening();
     MessageArea_Opening();
     SpeedsListbox_Opening();
-    Event_Opening();
 }
 
 MainWindow::~MainWindow() = default;
@@ -218,9 +217,7 @@ void MainWindow::_CreateControls0()
         mDevicesPopup->setFont(font);
     }
     Place(mDevicesPopup, "DevicesPopup");
-    connect(mDevicesMenu, &ComboBoxPopupMenu::MouseDown, this, Guard([this](int x, int y, bool *keepClosed) {
-        *keepClosed = mDevice->DevicesPopup().Event_MouseDown(x, y);
-    }));
+    mDevicesMenu->SetMouseDown([this](int x, int y) { return mDevice->DevicesPopup().Event_MouseDown(x, y); });
     // Only a row the user picks counts as a selection change.
     Bind(mDevicesMenu, &ComboBoxPopupMenu::SelectionChanged, [this] { DevicesPopup_SelectionChanged(); });
 
@@ -474,14 +471,9 @@ void MainWindow::JewelLamp::SetStatus(bool on)
         jewel->SetStatus(on);
 }
 
-void MainWindow::CommandMgr_DataReceived() { mDevice->CommandMgr_DataReceived(); }
-void MainWindow::CommandMgr_LineStateChanged() {}
 void MainWindow::PBConnect_Pressed() { mDevice->Connect(); }
-void MainWindow::DevicesPopup_Opening() {}
 void MainWindow::DevicesPopup_SelectionChanged() { mDevice->DevicesPopup_SelectionChanged(); }
 void MainWindow::PBDisconnect_Pressed() { mDevice->Disconnect(); }
-void MainWindow::LinkStatusTimer_Action() { mDevice->UpdateLinkStatus(); }
-void MainWindow::ReconnectDelay_Action() { mDevice->Connect(); }
 
 void MainWindow::PBPageOptoSensor_Pressed() { mDevice->PBPageOptoSensor_Pressed(); }
 void MainWindow::PBPagePulseRoller_Pressed() { mDevice->PBPagePulseRoller_Pressed(); }
@@ -635,13 +627,6 @@ QAction *MainWindow::FileNewWindow() const { return MainMenuBarInstance().FileNe
 void MainWindow::AddMenuHandlers()
 {
     MenuHandlers::Bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
-}
-
-void MainWindow::Event_Opening() {}
-
-void MainWindow::Event_Resizing()
-{
-    Event_Resized();
 }
 
 void MainWindow::Event_Resized()

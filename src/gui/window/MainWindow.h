@@ -97,9 +97,9 @@ public:
     Toolbar1 *Toolbar11() const { return mToolbar11; }
     QTimer *ReconnectDelay() const;
     // The link side of this window: serial link, chooser logic, timers, device actions.
-    LinkController &DeviceLink() const { return *mDevice; }
+    LinkController &DeviceLink() { return *mDevice; }
     // The capture side: the window's capture table, where its link hands every dataset.
-    CaptureResultsController &Results() const { return *mResults; }
+    CaptureResultsController &Results() { return *mResults; }
     // Page 1 of PanelPages, with the results list, the chart and their controls.
     ResultsPage *CaptureResultsPage() const { return mResultsPage; }
 
@@ -124,14 +124,11 @@ public:
     QWidget *ContentArea() const { return mContent; }
     AnchorLayout *Anchoring() const { return mAnchors; }
 
-    // Handlers bound to control events.
-    void CommandMgr_DataReceived();
-    void CommandMgr_LineStateChanged();
+    // Handlers bound to control events. The link binds its own (data received, its two
+    // timers); the chooser's opening runs when the window is built.
     void PBConnect_Pressed();
-    void DevicesPopup_Opening();
     void DevicesPopup_SelectionChanged();
     void PBDisconnect_Pressed();
-    void LinkStatusTimer_Action();
     void PBPageOptoSensor_Pressed();
     void PBPagePulseRoller_Pressed();
     void PBPageShowCaptureGraph_Pressed();
@@ -149,13 +146,10 @@ public:
     void SpeedsListbox_Opening();
     void PBSaveAsCSV_Pressed();
     void Toolbar11_Pressed(QAction *item);
-    void ReconnectDelay_Action();
 
     void AddMenuHandlers();
     // The key as text; arrows come as the characters 28 to 31. True: the key is handled.
     bool Event_KeyDown(const QString &key);
-    void Event_Opening();
-    void Event_Resizing();
     void Event_Resized();
     bool _FileClose_Action();
 

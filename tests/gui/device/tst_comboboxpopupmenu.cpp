@@ -42,9 +42,9 @@ private slots:
         FakeLinkDialogs dialogs;
         LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, mServices.prefs});
         int presses = 0;
-        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [&](int x, int y, bool *keepClosed) {
+        menu.SetMouseDown([&](int x, int y) {
             ++presses;
-            *keepClosed = controller.DevicesPopup().Event_MouseDown(x, y);
+            return controller.DevicesPopup().Event_MouseDown(x, y);
         });
         QObject::connect(&menu, &ComboBoxPopupMenu::SelectionChanged,
                          [&] { controller.DevicesPopup_SelectionChanged(); });
@@ -79,8 +79,11 @@ private slots:
         emit combo.activated(0);
         QCOMPARE(console.status.size(), 1);
 
-        // A receiver can keep the list from opening.
-        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [](int, int, bool *keepClosed) { *keepClosed = true; });
+        // The call can keep the list from opening.
+        menu.SetMouseDown([&](int, int) {
+            ++presses;
+            return true;
+        });
         QTest::mousePress(&combo, Qt::LeftButton);
         QCOMPARE(presses, 2);
         QVERIFY(!combo.view()->isVisible());
