@@ -144,13 +144,11 @@ public:
     void MessageArea_Opening();
     void PBClearConsole_Pressed();
     void SpeedsListbox_Opening();
-    void PBSaveAsCSV_Pressed();
     void Toolbar11_Pressed(QAction *item);
 
     void AddMenuHandlers();
     // The key as text; arrows come as the characters 28 to 31. True: the key is handled.
     bool Event_KeyDown(const QString &key);
-    void Event_Resized();
     bool _FileClose_Action();
 
     // The key text that Event_KeyDown receives for a key event.
@@ -167,8 +165,6 @@ private:
     void _CreateControls1();
     void SetFocusOrder();
     void RouteArrowKeys();
-    void AdjustCBPositions();
-    void AdjustGraphNListbox();
 
     QWidget *ContainerWidget(int container) const;
     void Place(QWidget *control, const char *name);

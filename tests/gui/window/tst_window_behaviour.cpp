@@ -14,6 +14,7 @@
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
 #include "window/AnchorLayout.h"
+#include "window/MainWindowLayout.h"
 #include "window/Toolbar1.h"
 
 #include <QAction>
@@ -260,17 +261,20 @@ void TestWindowBehaviour::checkBoxesRedrawFromTheLatestCapture()
 // The page alone: its boxes redraw the chart from the capture it was last given, and say so.
 void TestWindowBehaviour::resultsPageRedrawsFromItsOwnCapture()
 {
-    ResultsPage page;
-    const ResultsPage::Placer place = [&page](QWidget *control, const char *name) {
-        control->setObjectName(QLatin1String(name));
-        control->setParent(&page);
-    };
-    page.CreateSpeedsGraph(place);
-    page.CreateSpeedsListbox(place);
-    page.CreatePBSaveAsCSV(place);
-    page.CreateSeriesBoxes(place);
+    // The page in an area of its own, placing its controls there itself.
+    QWidget area;
+    AnchorLayout anchors(&area, MainWindowLayout::kContentSize);
+    ResultsPage &page = *new ResultsPage(anchors, &area);
+    anchors.Add(&page, QRect(QPoint(0, 0), MainWindowLayout::kContentSize), {});
+    page.CreateSpeedsGraph();
+    page.CreateSpeedsListbox();
+    page.CreatePBSaveAsCSV();
+    page.CreateSeriesBoxes();
     QList<SeriesSelection> said;
     connect(&page, &ResultsPage::SeriesCheckedChanged, this, [&](SeriesSelection ticked) { said << ticked; });
+    QSignalSpy saves(&page, &ResultsPage::SaveAsCSVPressed);
+    page.PBSaveAsCSV()->click();
+    QCOMPARE(saves.count(), 1);
 
     page.CBIntervalAccel()->click();
     page.CBOverallAccel()->click();
