@@ -103,9 +103,9 @@ struct PictureApp
     // The first window once the display shows it; null when it never comes.
     MainWindow *FirstWindow() const
     {
-        if (!QTest::qWaitFor([] { return AppInstance()->FirstWindow(); }, 10000))
+        if (!QTest::qWaitFor([] { return qobject_cast<App *>(qApp)->FirstWindow(); }, 10000))
             return nullptr;
-        MainWindow *w = AppInstance()->FirstWindow();
+        MainWindow *w = qobject_cast<App *>(qApp)->FirstWindow();
         return QTest::qWaitForWindowExposed(w) ? w : nullptr;
     }
 

@@ -181,8 +181,8 @@ class TestEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(AppInstance()->FirstWindow(), 10000);
-        w = AppInstance()->FirstWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<App *>(qApp)->FirstWindow(), 10000);
+        w = qobject_cast<App *>(qApp)->FirstWindow();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(Trace::state().LoggerWindow);
     }
@@ -401,7 +401,7 @@ private Q_SLOTS:
 
     void closingSavesTheChosenPort()
     {
-        AppInstance()->Event_Closing();
+        qobject_cast<App *>(qApp)->Event_Closing();
         QFile file(QDir(gUser->path()).filePath(QStringLiteral("Vandrel Preferences")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');

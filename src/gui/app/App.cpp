@@ -42,11 +42,6 @@ App *gApp = nullptr;
 
 } // namespace
 
-App *AppInstance()
-{
-    return gApp;
-}
-
 void InitGlobals(const QString &programFolder, const QString &userPrefsFolder)
 {
     SetLogMask();

@@ -81,7 +81,5 @@ private:
     qint64 mUnshownErrors = 0;
 };
 
-App *AppInstance();
-
 // Start-up step: log mask, preferences store, trace.
 void InitGlobals(const QString &programFolder, const QString &userPrefsFolder);

@@ -344,7 +344,28 @@ void TestWindowLayout::controls()
     QCOMPARE(control->parentWidget(), container);
 
     QCOMPARE(RectInArea(control, w.ContentArea()), QRect(row.left, row.top, row.width, row.height));
-    QCOMPARE(w.Anchoring()->AnchorsOf(control), ParseAnchors(row.anchors));
+    // Its anchors, seen as they act: the window grows, the control follows the edges it is
+    // anchored to (a series box only upright: it is spread under the chart as well). A window
+    // of its own: the first resize spreads the boxes for good.
+    {
+        auto own = OpenWindow();
+        MainWindow &w = *own;
+        QWidget *control = w.findChild<QWidget *>(name);
+        QWidget *area = w.ContentArea();
+        const QSize design(1024, 500);
+        const QRect at = RectInArea(control, area);
+        const QSize chrome = w.size() - area->size();
+        const QSize grown = design + QSize(37, 23);
+        w.resize(grown + chrome);
+        QTRY_COMPARE(area->size(), grown);
+        QRect expected = AnchoredRect(at, ParseAnchors(row.anchors), design, grown);
+        QRect seen = RectInArea(control, area);
+        if (name.startsWith(QLatin1String("CB"))) {
+            expected.moveLeft(0);
+            seen.moveLeft(0);
+        }
+        QCOMPARE(seen, expected);
+    }
     if (row.caption)
         QCOMPARE(Caption(control), QString::fromLatin1(row.caption));
     QVERIFY(control->isEnabled());
@@ -628,7 +649,7 @@ void TestWindowLayout::passwordIsMasked()
 void TestWindowLayout::twoWindowsShareNothing()
 {
     MainWindow a(WindowTestServices()), b(WindowTestServices());
-    QCOMPARE(a.Anchoring()->Size(), b.Anchoring()->Size());
+    QCOMPARE(a.ContentArea()->size(), b.ContentArea()->size());
     for (const Row &row : kRows) {
         auto *ca = a.findChild<QWidget *>(QLatin1String(row.name));
         auto *cb = b.findChild<QWidget *>(QLatin1String(row.name));
