@@ -34,9 +34,6 @@ public:
     // throws; then each error goes to the report, in the order of the lines.
     void Receive(const QByteArray &utf8);
 
-    // The line in progress.
-    QString ReceiveBuffer() const;
-
     static bool IsDatasetLine(QStringView line);
     // The JSON text of a dataset line.
     static QStringView DatasetText(QStringView line);

@@ -47,8 +47,6 @@ public:
     DevicesPopupClass &DevicesPopup() { return mDevicesPopup; }
     QTimer &LinkStatusTimer() { return mLinkStatusTimer; }
     QTimer &ReconnectDelay() { return mReconnectDelay; }
-    // The line in progress on this window's link.
-    QString ReceiveBuffer() const { return mFramer.ReceiveBuffer(); }
 
     // A row chosen by the user: stores its name and connects.
     void DevicesPopup_SelectionChanged();
