@@ -94,7 +94,7 @@ struct PictureApp
         platform.userPrefsFolder = user.path();
         platform.makeMainWindow = WindowsOn(&ports);
         platform.keys = keys;
-        SetToolbarPictureFolder(QStringLiteral(VANDREL_TOOLBAR_PICTURES));
+        platform.pictureFolders = {QStringLiteral(VANDREL_TOOLBAR_PICTURES)};
         app = std::make_unique<App>(argc, argv, platform);
         device = std::make_unique<FakeDevice>();
         ports.devices = {{QStringLiteral("ttyUSB0"), device->DevicePath()}};

@@ -13,6 +13,7 @@
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 #include "window/QtFileChooser.h"
+#include "window/Toolbar1.h"
 
 #include <QTemporaryDir>
 
@@ -61,7 +62,10 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     static TestKeyState noKeys;
     static WindowTestDialogs quiet;
     static QtFileChooser files;
+    // The pictures the build drew, beside the program, which is not the test.
+    static ToolbarPictures pictures({qEnvironmentVariable("VANDREL_BUILD_DIR") + QStringLiteral("/src/app")});
     MainWindowServices services;
+    services.pictures = &pictures;
     services.files = &files;
     services.ports = ports ? ports : &none;
     services.keys = keys ? keys : &noKeys;

@@ -14,6 +14,7 @@
 #include "menu/MainMenuBar.h"
 #include "device/SerialPorts.h"
 #include "window/MainWindow.h"
+#include "window/Toolbar1.h"
 #include "window/QtFileChooser.h"
 #include "menu/MenuHandlers.h"
 #include "log/QtKeyState.h"
@@ -79,6 +80,9 @@ App::App(int &argc, char **argv, AppPlatform platform)
     mClock = std::make_unique<SystemClock>();
     mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
                                                   *mClock, SendProgressWindows());
+    mPictures = std::make_unique<ToolbarPictures>(mPlatform.pictureFolders.isEmpty()
+                                                      ? ToolbarPictures::ProgramFolders(applicationDirPath())
+                                                      : mPlatform.pictureFolders);
     if (mPlatform.programFolder.isEmpty())
         mPlatform.programFolder = applicationDirPath();
     if (mPlatform.userPrefsFolder.isEmpty())
@@ -216,6 +220,7 @@ MainWindow *App::NewMainWindow()
     services.ports = &SystemSerialPorts();
     services.keys = mServices.keys;
     services.dialogs = mServices.dialogs;
+    services.pictures = mPictures.get();
     services.prefs = mServices.prefs;
     MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);
     window->setAttribute(Qt::WA_DeleteOnClose);

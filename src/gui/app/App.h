@@ -16,6 +16,7 @@ class ProblemReporter;
 class ScreenAreaSource;
 struct ReportEndpoint;
 class MainWindow;
+class ToolbarPictures;
 struct MainWindowServices;
 
 // What the application takes from the platform; tests hand in their own.
@@ -32,6 +33,8 @@ struct AppPlatform
     // empty: the real ones.
     QString programFolder;
     QString userPrefsFolder;
+    // Where the toolbar pictures are; empty: beside the program, then in its data folder.
+    QStringList pictureFolders;
 };
 
 class App : public QApplication, public UnhandledExceptionReport
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<FileChooser> mFiles;
     std::unique_ptr<Clock> mClock;
     std::unique_ptr<ProblemReporter> mReporter;
+    std::unique_ptr<ToolbarPictures> mPictures;
     // Built once; every window and the module functions get these.
     AppServices mServices;
     std::unique_ptr<RunningAppServices> mRunning;

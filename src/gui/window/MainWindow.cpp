@@ -78,7 +78,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QMainWindow(parent), mServices(services)
 {
     // The application hands every window its services; a window makes none of its own.
-    if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs)
+    if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs || !mServices.pictures)
         throw VandrelError(VandrelError::NilObject, QStringLiteral("MainWindow: a service is missing"));
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
@@ -371,7 +371,7 @@ void MainWindow::_CreateControls1()
     mResultsPage->CreateSeriesBoxes();
 
     // 38. Toolbar11, above the content area.
-    mToolbar11 = new Toolbar1(this);
+    mToolbar11 = new Toolbar1(*mServices.pictures, this);
     mToolbar11->setObjectName(QStringLiteral("Toolbar11"));
     addToolBar(Qt::TopToolBarArea, mToolbar11);
     mToolbar11->setEnabled(true);

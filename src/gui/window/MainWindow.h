@@ -24,6 +24,7 @@ class QAction;
 class SpeedsChart;
 class SpeedsListbox;
 class Toolbar1;
+class ToolbarPictures;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -42,6 +43,7 @@ struct MainWindowServices
     SerialPortEnumerator *ports = nullptr;
     KeyStateSource *keys = nullptr;
     DialogPresenter *dialogs = nullptr;
+    ToolbarPictures *pictures = nullptr; // shared by the windows
     std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
 };
 

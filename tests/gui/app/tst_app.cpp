@@ -150,8 +150,10 @@ private Q_SLOTS:
         FailingDialogs failing;
         WindowTestPorts none;
         QtFileChooser files;
+        ToolbarPictures pictures({});
         MainWindowServices services;
         services.files = &files;
+        services.pictures = &pictures;
         services.ports = &none;
         services.keys = gKeys;
         services.dialogs = &failing;

@@ -307,12 +307,13 @@ void TestWindowBehaviour::listAndChartPlacedWhenTheListOpens()
 void TestWindowBehaviour::windowWithoutItsServicesIsRefused()
 {
     const MainWindowServices all = WindowTestServices();
-    for (int missing = 0; missing < 4; ++missing) {
+    for (int missing = 0; missing < 5; ++missing) {
         MainWindowServices services = all;
         switch (missing) {
         case 0: services.files = nullptr; break;
         case 1: services.ports = nullptr; break;
         case 2: services.keys = nullptr; break;
+        case 3: services.pictures = nullptr; break;
         default: services.dialogs = nullptr; break;
         }
         try {
@@ -531,10 +532,6 @@ void TestWindowBehaviour::screenshotsOfEachPage()
     const QString buildDir = qEnvironmentVariable("VANDREL_BUILD_DIR", QDir::tempPath());
     const QString folder = buildDir + QStringLiteral("/screenshots");
     QVERIFY(QDir().mkpath(folder));
-    // The toolbar pictures lie beside the program, which is not this test.
-    SetToolbarPictureFolder(buildDir + QStringLiteral("/src/app"));
-    ForgetToolbarPictures();
-
     MainWindow w(WindowTestServices());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -560,8 +557,6 @@ void TestWindowBehaviour::screenshotsOfEachPage()
     QTRY_COMPARE(w.ContentArea()->width(), 640);
     QCoreApplication::processEvents();
     QVERIFY(w.grab().toImage().save(QStringLiteral("%1/mainwindow-results-narrow.png").arg(folder)));
-    SetToolbarPictureFolder(QString());
-    ForgetToolbarPictures();
 }
 
 QTEST_MAIN(TestWindowBehaviour)
