@@ -102,8 +102,6 @@ public:
     LinkController &DeviceLink() { return *mDevice; }
     // The capture side: the window's capture table, where its link hands every dataset.
     CaptureResultsController &Results() { return *mResults; }
-    // Page 1 of PanelPages, with the results list, the chart and their controls.
-    ResultsPage *CaptureResultsPage() const { return mResultsPage; }
 
     // The entries of the window's menu bar: the program's shared ones.
     QAction *HelpMenu() const;
@@ -124,7 +122,6 @@ public:
 
     // The content area below the toolbar, in whose coordinates the controls are placed.
     QWidget *ContentArea() const { return mContent; }
-    AnchorLayout *Anchoring() const { return mAnchors; }
 
     // Handlers bound to control events. The link binds its own (data received, its two
     // timers); the chooser's opening runs when the window is built.

@@ -297,8 +297,8 @@ void TestWindowBehaviour::resultsPageRedrawsFromItsOwnCapture()
 void TestWindowBehaviour::listAndChartPlacedWhenTheListOpens()
 {
     MainWindow w(WindowTestServices());
-    QCOMPARE(w.Anchoring()->Bounds(w.SpeedsListbox()).width(), 240);
-    const QRect chart = w.Anchoring()->Bounds(w.SpeedsGraph());
+    QCOMPARE(w.SpeedsListbox()->width(), 240);
+    const QRect chart = RectInArea(w.SpeedsGraph(), w.ContentArea());
     QCOMPARE(chart.left(), 272);
     QCOMPARE(chart.width(), 615);
 }
