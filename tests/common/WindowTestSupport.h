@@ -12,6 +12,7 @@
 #include "window/MainWindow.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
+#include "reports/Clock.h"
 #include "window/QtFileChooser.h"
 #include "window/Toolbar1.h"
 
@@ -62,6 +63,7 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     static TestKeyState noKeys;
     static WindowTestDialogs quiet;
     static QtFileChooser files;
+    static SystemClock clock;
     // The pictures the build drew, beside the program, which is not the test.
     static ToolbarPictures pictures({qEnvironmentVariable("VANDREL_BUILD_DIR") + QStringLiteral("/src/app")});
     MainWindowServices services;
@@ -71,6 +73,7 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     services.keys = keys ? keys : &noKeys;
     services.dialogs = dialogs ? dialogs : &quiet;
     services.prefs = RunningPrefs();
+    services.clock = &clock;
     return services;
 }
 

@@ -53,13 +53,13 @@ public:
     // Opens the link on the chosen port; every failure is shown in the console.
     void Connect();
     void Disconnect();
-    // Copies the link's DTR and RTS states to the lamps.
+    // Shows the link's DTR and RTS outputs on the lamps: raised only on an open port.
     void UpdateLinkStatus();
     // What the two timers run: the lamps every 200 ms, the reconnect after a restart.
     void LinkStatusTimer_Action() { UpdateLinkStatus(); }
     void ReconnectDelay_Action() { Connect(); }
-    // Reads and frames what the device sent. What a line raised goes to the
-    // unhandled-exception report, each error on its own.
+    // Reads and frames what the device sent. What the lines of one read raised
+    // goes to the unhandled-exception report together: one box, the rest traced.
     void CommandMgr_DataReceived();
 
     void PBPageOptoSensor_Pressed();
