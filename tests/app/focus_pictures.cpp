@@ -92,6 +92,6 @@ int main(int argc, char **argv)
         return 1;
     std::printf("%s\n", qPrintable(path));
     menu->close();
-    AppInstance()->Event_Closing();
+    qobject_cast<App *>(qApp)->Event_Closing();
     return 0;
 }
