@@ -7,6 +7,7 @@
 #include "results/CaptureResultsController.h"
 #include "window/AnchorLayout.h"
 #include "window/ConsoleView.h"
+#include "window/DefaultPushButton.h"
 #include "window/JewelClass.h"
 #include "menu/MainMenuBar.h"
 #include "window/MainWindowLayout.h"
@@ -186,7 +187,7 @@ void MainWindow::_CreateControls0()
     mDevice->ReconnectDelay().setObjectName(QStringLiteral("ReconnectDelay"));
 
     // 2. PBConnect
-    mPBConnect = new QPushButton;
+    mPBConnect = new DefaultPushButton;
     Place(mPBConnect, "PBConnect");
     mPBConnect->setDefault(true);
     Bind(mPBConnect, &QPushButton::clicked, [this] { PBConnect_Pressed(); });
@@ -283,7 +284,7 @@ void MainWindow::_CreateControls0()
     Place(mGBWiFiNetwork, "GBWiFiNetwork");
 
     // 22. PBAddWiFiNetwork
-    mPBAddWiFiNetwork = new QPushButton;
+    mPBAddWiFiNetwork = new DefaultPushButton;
     Place(mPBAddWiFiNetwork, "PBAddWiFiNetwork");
     mPBAddWiFiNetwork->setDefault(true);
     Bind(mPBAddWiFiNetwork, &QPushButton::clicked, [this] { PBAddWiFiNetwork_Pressed(); });
