@@ -112,6 +112,7 @@ private slots:
     void rightToLeftRowsKeepTheirCells_data();
     void rightToLeftRowsKeepTheirCells();
     void controlCharactersDifferInRightToLeftRows();
+    void doubleClickInRightToLeftRows();
     void hiddenSelectionLooksUnselected();
     void rowsFollowTheWidthOverManyLines();
 };
@@ -888,6 +889,36 @@ void TestWindowConsole::controlCharactersDifferInRightToLeftRows()
         QVERIFY(Ink(shot, Cells(console, 0, 3, 3)) > 0);
         QCOMPARE(Ink(shot, Cells(console, 0, 4, 20)), 0);
         QCOMPARE(console.Text(), text);
+    }
+}
+
+// A double click selects the word under the pointer in a right-to-left row too, wherever in
+// its letters the pointer is.
+void TestWindowConsole::doubleClickInRightToLeftRows()
+{
+    const QString first = QStringLiteral("\u0645\u0631\u062D\u0628\u0627");
+    const QString second = QStringLiteral("\u0639\u0627\u0644\u0645");
+    // Drawn right to left: the second word in cells 0-3, the space in cell 4, the first in 5-9;
+    // after a Latin word, all of it three cells further right.
+    const struct
+    {
+        double cell;
+        QString word;
+    } clicks[] = {{0.2, second}, {0.8, second}, {3.5, second}, {4.5, QStringLiteral(" ")},
+                  {5.2, first},  {5.8, first},  {9.5, first}};
+    for (const QString &before : {QString(), QStringLiteral("OK ")}) {
+        ConsoleView console(gClock);
+        console.resize(400, 100);
+        console.AppendText(before + first + QLatin1Char(' ') + second);
+        ShowAndFocus(console);
+        const qreal cell = QFontMetricsF(console.font()).horizontalAdvance(QString(64, QLatin1Char('M'))) / 64;
+        const int height = QFontMetrics(console.font()).lineSpacing();
+        for (const auto &click : clicks) {
+            const qreal at = click.cell + before.size();
+            QTest::mouseDClick(console.viewport(), Qt::LeftButton, {}, QPoint(int(kMargin + at * cell), height / 2));
+            QVERIFY2(console.SelectedText() == click.word,
+                     qPrintable(QStringLiteral("cell %1: %2").arg(at).arg(console.SelectedText())));
+        }
     }
 }
 
