@@ -13,6 +13,7 @@
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 #include "window/QtFileChooser.h"
+#include "results/CsvSaves.h"
 
 #include <QTemporaryDir>
 
@@ -61,8 +62,10 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     static TestKeyState noKeys;
     static WindowTestDialogs quiet;
     static QtFileChooser files;
+    static CsvSaves saves;
     MainWindowServices services;
     services.files = &files;
+    services.saves = &saves;
     services.ports = ports ? ports : &none;
     services.keys = keys ? keys : &noKeys;
     services.dialogs = dialogs ? dialogs : &quiet;

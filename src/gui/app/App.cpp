@@ -9,6 +9,7 @@
 #include "reports/Clock.h"
 #include "reports/Logger.h"
 #include "reports/ProblemReport.h"
+#include "results/CsvSaves.h"
 #include "reports/SendProgressDialog.h"
 #include "app/AppLogic.h"
 #include "menu/MainMenuBar.h"
@@ -78,6 +79,7 @@ App::App(int &argc, char **argv, AppPlatform platform)
         mPlatform.screen = mOwnScreen.get();
     }
     mFiles = std::make_unique<QtFileChooser>();
+    mSaves = std::make_unique<CsvSaves>();
     mServices.keys = mPlatform.keys;
     mServices.dialogs = mPlatform.dialogs;
     mRunning = std::make_unique<RunningAppServices>(mServices);
@@ -106,6 +108,7 @@ App::App(int &argc, char **argv, AppPlatform platform)
 
 App::~App()
 {
+    mSaves->StopAll();
     mRunning.reset();
     if (gApp == this)
         gApp = nullptr;
@@ -179,6 +182,9 @@ void App::Event_Closing()
     if (mClosed)
         return;
     mClosed = true;
+    // A CSV save that still runs ends here: a file keeps its old content, and a
+    // pipe's reader cannot hold the quit up.
+    mSaves->StopAll();
     SavePrefs();
 }
 
@@ -218,6 +224,7 @@ MainWindow *App::NewMainWindow()
 {
     MainWindowServices services;
     services.files = mFiles.get();
+    services.saves = mSaves.get();
     services.ports = &SystemSerialPorts();
     services.keys = mServices.keys;
     services.dialogs = mServices.dialogs;

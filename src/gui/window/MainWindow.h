@@ -9,6 +9,7 @@
 
 class AnchorLayout;
 class CaptureResultsController;
+class CsvSaves;
 class ComboBoxPopupMenu;
 class CommandManager;
 class DialogPresenter;
@@ -42,6 +43,7 @@ struct MainWindowServices
     SerialPortEnumerator *ports = nullptr;
     KeyStateSource *keys = nullptr;
     DialogPresenter *dialogs = nullptr;
+    CsvSaves *saves = nullptr; // writes the CSV files
     std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
 };
 

@@ -150,8 +150,10 @@ private Q_SLOTS:
         FailingDialogs failing;
         WindowTestPorts none;
         QtFileChooser files;
+        CsvSaves saves;
         MainWindowServices services;
         services.files = &files;
+        services.saves = &saves;
         services.ports = &none;
         services.keys = gKeys;
         services.dialogs = &failing;
