@@ -1,0 +1,145 @@
+// "Save to CSV" from the results page, seen from the GUI thread: how long the save takes
+// and the longest gap between the ticks of a 10 ms timer of the GUI thread meanwhile.
+//
+//   harness_app_csvsave [--samples N] [--pipe 1] [--take BYTES] [--every MS] [--runs R]
+//
+// Run under xvfb-run (or QT_QPA_PLATFORM=offscreen) from the release build. Without --pipe
+// the capture of N samples (default 1,000,000) goes to a new regular file; with --pipe 1 to
+// a named pipe whose reader takes BYTES (default 4096) every MS milliseconds (default 100).
+// The save counts as ended when the file is there (it is renamed into place complete) or
+// the pipe's reader sees the end.
+
+#include "../core/results/CaptureText.h"
+#include "AppHarness.h"
+
+#include "results/CaptureResultsController.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace harness;
+
+namespace {
+
+class FixedChooser final : public FileChooser
+{
+public:
+    QString ChooseSaveFile(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return path;
+    }
+    QString path;
+};
+
+// The far end of the pipe: takes `take` bytes every `every` ms until the writer closes.
+class SlowReader
+{
+public:
+    SlowReader(const QString &path, int take, int every)
+    {
+        mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        mThread = std::thread([this, take, every] {
+            std::vector<char> buffer(size_t(std::max(take, 1)));
+            bool sawData = false;
+            for (;;) {
+                pollfd p{mFd, POLLIN, 0};
+                ::poll(&p, 1, 1000);
+                const ssize_t n = ::read(mFd, buffer.data(), buffer.size());
+                if (n > 0) {
+                    sawData = true;
+                    mBytes += n;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(every));
+                } else if (n == 0 && sawData) {
+                    break;
+                }
+            }
+            mEnded = true;
+        });
+    }
+    ~SlowReader()
+    {
+        mThread.join();
+        ::close(mFd);
+    }
+    bool Ended() const { return mEnded; }
+    qint64 Bytes() const { return mBytes; }
+
+private:
+    int mFd = -1;
+    std::thread mThread;
+    std::atomic<bool> mEnded{false};
+    std::atomic<qint64> mBytes{0};
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir folder;
+    FixedChooser chooser;
+    AppPlatform platform;
+    platform.programFolder = folder.path();
+    platform.userPrefsFolder = folder.path();
+    platform.makeMainWindow = [&](const MainWindowServices &given) {
+        MainWindowServices services = given;
+        services.files = &chooser;
+        return new MainWindow(services);
+    };
+    App app(argc, argv, platform);
+    int samples = 1000000, pipe = 0, take = 4096, every = 100, runs = 1;
+    ReadOptions(app.arguments(), {{"--samples", &samples}, {"--pipe", &pipe}, {"--take", &take},
+                                  {"--every", &every}, {"--runs", &runs}});
+
+    std::vector<double> gaps, durations;
+    QTimer::singleShot(0, &app, [&] {
+        MainWindow *w = app.FirstWindow();
+        w->Results().HandleJSONText(CaptureJsonUtf8(samples));
+        auto run = std::make_shared<std::function<void()>>();
+        *run = [&, w, run] {
+            if (int(gaps.size()) == runs) {
+                std::printf("%s, %d samples: save median %.0f ms, longest GUI gap median %.0f ms (runs:", pipe ? "pipe" : "regular file",
+                            samples, Median(durations), Median(gaps));
+                for (double g : gaps)
+                    std::printf(" %.0f", g);
+                std::printf(")\n");
+                app.exit(0);
+                return;
+            }
+            const QString path = folder.filePath(QStringLiteral("out%1.csv").arg(gaps.size()));
+            chooser.path = path;
+            std::shared_ptr<SlowReader> reader;
+            if (pipe) {
+                ::mkfifo(QFile::encodeName(path).constData(), 0600);
+                reader = std::make_shared<SlowReader>(path, take, every);
+            }
+            auto meter = std::make_shared<StallMeter>();
+            auto clock = std::make_shared<QElapsedTimer>();
+            meter->Start();
+            clock->start();
+            w->PBSaveAsCSV()->click();
+            Poll(&app, [&, path, reader, meter, clock, run] {
+                if (reader ? !reader->Ended() : !QFileInfo::exists(path))
+                    return false;
+                durations.push_back(double(clock->nsecsElapsed()) / 1e6);
+                meter->Stop();
+                gaps.push_back(meter->LongestGapMs());
+                QTimer::singleShot(100, &app, *run);
+                return true;
+            });
+        };
+        // Let the window appear and paint before anything is measured.
+        QTimer::singleShot(500, &app, *run);
+    });
+    return app.exec();
+}
