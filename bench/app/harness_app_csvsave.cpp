@@ -2,12 +2,15 @@
 // and the longest gap between the ticks of a 10 ms timer of the GUI thread meanwhile.
 //
 //   harness_app_csvsave [--samples N] [--pipe 1] [--take BYTES] [--every MS] [--runs R]
+//   harness_app_csvsave --by-hand 1 [--samples N]
 //
 // Run under xvfb-run (or QT_QPA_PLATFORM=offscreen) from the release build. Without --pipe
 // the capture of N samples (default 1,000,000) goes to a new regular file; with --pipe 1 to
 // a named pipe whose reader takes BYTES (default 4096) every MS milliseconds (default 100).
 // The save counts as ended when the file is there (it is renamed into place complete) or
-// the pipe's reader sees the end.
+// the pipe's reader sees the end. With --by-hand 1 it measures nothing: the window shows
+// the capture on its results page and the platform's own save dialog answers the button,
+// for trying a save by hand (or with xdotool); it prints where the button is on the screen.
 
 #include "../core/results/CaptureText.h"
 #include "AppHarness.h"
@@ -21,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <fcntl.h>
@@ -91,15 +95,32 @@ int main(int argc, char *argv[])
     AppPlatform platform;
     platform.programFolder = folder.path();
     platform.userPrefsFolder = folder.path();
+    bool byHand = false;
+    for (int i = 1; i + 1 < argc; ++i)
+        byHand = byHand || (std::strcmp(argv[i], "--by-hand") == 0 && std::strcmp(argv[i + 1], "1") == 0);
     platform.makeMainWindow = [&](const MainWindowServices &given) {
         MainWindowServices services = given;
-        services.files = &chooser;
+        if (!byHand)
+            services.files = &chooser;
         return new MainWindow(services);
     };
     App app(argc, argv, platform);
-    int samples = 1000000, pipe = 0, take = 4096, every = 100, runs = 1;
+    int samples = 1000000, pipe = 0, take = 4096, every = 100, runs = 1, byHandOption = 0;
     ReadOptions(app.arguments(), {{"--samples", &samples}, {"--pipe", &pipe}, {"--take", &take},
-                                  {"--every", &every}, {"--runs", &runs}});
+                                  {"--every", &every}, {"--runs", &runs}, {"--by-hand", &byHandOption}});
+    if (byHand) {
+        QTimer::singleShot(0, &app, [&] {
+            MainWindow *w = app.FirstWindow();
+            w->Results().HandleJSONText(CaptureJsonUtf8(samples));
+            QTimer::singleShot(500, &app, [w] {
+                QPushButton *save = w->PBSaveAsCSV();
+                const QPoint at = save->mapToGlobal(save->rect().center());
+                std::printf("Save to CSV at %d %d\n", at.x(), at.y());
+                std::fflush(stdout);
+            });
+        });
+        return app.exec();
+    }
 
     std::vector<double> gaps, durations;
     QTimer::singleShot(0, &app, [&] {
