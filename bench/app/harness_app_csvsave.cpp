@@ -147,16 +147,21 @@ int main(int argc, char *argv[])
             auto meter = std::make_shared<StallMeter>();
             auto clock = std::make_shared<QElapsedTimer>();
             meter->Start();
-            clock->start();
-            w->PBSaveAsCSV()->click();
-            Poll(&app, [&, path, reader, meter, clock, run] {
-                if (reader ? !reader->Ended() : !QFileInfo::exists(path))
-                    return false;
-                durations.push_back(double(clock->nsecsElapsed()) / 1e6);
-                meter->Stop();
-                gaps.push_back(meter->LongestGapMs());
-                QTimer::singleShot(100, &app, *run);
-                return true;
+            // A few ticks first, so that a save that holds the thread shows as a gap.
+            QTimer::singleShot(50, &app, [&, w, path, reader, meter, clock, run] {
+                clock->start();
+                w->PBSaveAsCSV()->click();
+                Poll(&app, [&, path, reader, meter, clock, run] {
+                    if (reader ? !reader->Ended() : !QFileInfo::exists(path))
+                        return false;
+                    durations.push_back(double(clock->nsecsElapsed()) / 1e6);
+                    meter->Stop();
+                    // Up to now: the last tick may lie long before the end.
+                    const double tail = double(StallMeter::MonotonicNs() - meter->Ticks().back()) / 1e6;
+                    gaps.push_back(std::max(meter->LongestGapMs(), tail));
+                    QTimer::singleShot(100, &app, *run);
+                    return true;
+                });
             });
         };
         // Let the window appear and paint before anything is measured.
