@@ -12,6 +12,7 @@
 #include "window/MainWindow.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
+#include "reports/Clock.h"
 #include "window/QtFileChooser.h"
 #include "results/CsvSaves.h"
 
@@ -63,6 +64,7 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     static WindowTestDialogs quiet;
     static QtFileChooser files;
     static CsvSaves saves;
+    static SystemClock clock;
     MainWindowServices services;
     services.files = &files;
     services.saves = &saves;
@@ -70,6 +72,7 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     services.keys = keys ? keys : &noKeys;
     services.dialogs = dialogs ? dialogs : &quiet;
     services.prefs = RunningPrefs();
+    services.clock = &clock;
     return services;
 }
 

@@ -17,6 +17,7 @@ class KeyStateSource;
 class PrefManagerClass;
 class LinkController;
 class SerialPortEnumerator;
+class Clock;
 class ConsoleView;
 class PagePanel;
 class ResultsPage;
@@ -45,6 +46,7 @@ struct MainWindowServices
     DialogPresenter *dialogs = nullptr;
     CsvSaves *saves = nullptr; // writes the CSV files
     std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
+    Clock *clock = nullptr; // times the console's catching up
 };
 
 // The console window: drives one device over one serial link. Every instance has its own

@@ -302,14 +302,15 @@ void TestWindowBehaviour::listAndChartPlacedWhenTheListOpens()
 void TestWindowBehaviour::windowWithoutItsServicesIsRefused()
 {
     const MainWindowServices all = WindowTestServices();
-    for (int missing = 0; missing < 5; ++missing) {
+    for (int missing = 0; missing < 6; ++missing) {
         MainWindowServices services = all;
         switch (missing) {
         case 0: services.files = nullptr; break;
         case 1: services.ports = nullptr; break;
         case 2: services.keys = nullptr; break;
-        case 3: services.saves = nullptr; break;
-        default: services.dialogs = nullptr; break;
+        case 3: services.dialogs = nullptr; break;
+        case 4: services.saves = nullptr; break;
+        default: services.clock = nullptr; break;
         }
         try {
             MainWindow w(services);
