@@ -59,9 +59,10 @@ void CaptureResultsController::SaveCSVfile(const ResultSpeedTablePtr &table)
     CsvExport::CheckSeriesLengths(*table);
     // The receiver goes with this controller, and the save is stopped before:
     // an outcome is never delivered to a controller that is gone.
-    std::shared_ptr<CsvSaves::Save> save = mSaves.Start(path, table, &mReceiver, [this, path](const CsvSaves::Result &result) {
-        Guarded([&] { SaveEnded(path, result); });
-    });
+    std::shared_ptr<CsvSaves::Save> save =
+        mSaves.Start(path, table, &mReceiver, [this, path](const CsvSaves::Result &result) {
+            Guarded([&] { SaveEnded(path, result); });
+        });
     if (!save) {
         mDialogs.ShowMessageBox(QString::fromLatin1(kSaveRunningMessage));
         return;
