@@ -14,6 +14,7 @@
 #include "prefs/PrefsBootstrap.h"
 #include "reports/Clock.h"
 #include "window/QtFileChooser.h"
+#include "window/Toolbar1.h"
 #include "results/CsvSaves.h"
 
 #include <QTemporaryDir>
@@ -22,13 +23,7 @@
 // application's until the program ends.
 inline void InitWindowTestPrefs()
 {
-    static QTemporaryDir folder;
-    static AppServices services;
-    static RunningAppServices running(services);
-    if (PrefMgr())
-        return;
-    CheckFoldersExist(folder.path(), folder.path());
-    InitPrefs();
+    static RunningTestPrefs prefs;
 }
 
 
@@ -65,7 +60,10 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     static QtFileChooser files;
     static CsvSaves saves;
     static SystemClock clock;
+    // The pictures the build drew, beside the program, which is not the test.
+    static ToolbarPictures pictures({qEnvironmentVariable("VANDREL_BUILD_DIR") + QStringLiteral("/src/app")});
     MainWindowServices services;
+    services.pictures = &pictures;
     services.files = &files;
     services.saves = &saves;
     services.ports = ports ? ports : &none;

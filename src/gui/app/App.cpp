@@ -15,6 +15,7 @@
 #include "menu/MainMenuBar.h"
 #include "device/SerialPorts.h"
 #include "window/MainWindow.h"
+#include "window/Toolbar1.h"
 #include "window/QtFileChooser.h"
 #include "menu/MenuHandlers.h"
 #include "log/QtKeyState.h"
@@ -39,29 +40,21 @@ public:
     }
 };
 
-App *gApp = nullptr;
-
 } // namespace
 
-App *AppInstance()
-{
-    return gApp;
-}
-
-void InitGlobals(const QString &programFolder, const QString &userPrefsFolder)
+void InitGlobals(std::shared_ptr<PrefManagerClass> &prefs, const QString &programFolder,
+                 const QString &userPrefsFolder)
 {
     SetLogMask();
-    CheckFoldersExist(programFolder, userPrefsFolder);
+    CheckFoldersExist(prefs, programFolder, userPrefsFolder);
     LogMsg(QStringLiteral("InitGlobals finished"), 0xFFFF);
 }
 
 App::App(int &argc, char **argv, AppPlatform platform)
     : QApplication(argc, argv), mPlatform(std::move(platform))
 {
-    gApp = this;
     setApplicationName(QStringLiteral("Vandrel"));
     setOrganizationName(QStringLiteral("Orlowen"));
-    AppVersion() = ThisBuildVersion();
     setApplicationVersion(AppVersion().shortVersion);
 
     // The services, once for the program: whatever the platform hands in, the real ones
@@ -85,7 +78,10 @@ App::App(int &argc, char **argv, AppPlatform platform)
     mRunning = std::make_unique<RunningAppServices>(mServices);
     mClock = std::make_unique<SystemClock>();
     mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
-                                                  *mClock, SendProgressWindows());
+                                                  *mClock, SendProgressWindows(), mServices);
+    mPictures = std::make_unique<ToolbarPictures>(mPlatform.pictureFolders.isEmpty()
+                                                      ? ToolbarPictures::ProgramFolders(applicationDirPath())
+                                                      : mPlatform.pictureFolders);
     if (mPlatform.programFolder.isEmpty())
         mPlatform.programFolder = applicationDirPath();
     if (mPlatform.userPrefsFolder.isEmpty())
@@ -110,8 +106,6 @@ App::~App()
 {
     mSaves->StopAll();
     mRunning.reset();
-    if (gApp == this)
-        gApp = nullptr;
 }
 
 bool App::notify(QObject *receiver, QEvent *event)
@@ -194,11 +188,12 @@ void App::ShowErrors(const QStringList &texts)
 void App::Event_Opening()
 {
     setQuitOnLastWindowClosed(true);
-    InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
-    if (mPlatform.keys->IsKeyDown(2))
+    InitGlobals(mServices.prefs, mPlatform.programFolder, mPlatform.userPrefsFolder);
+    if (mServices.keys->IsKeyDown(2))
         ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
     ReadPrefs();
+    mPrefsRead = true;
     MainWindow *window = NewMainWindow();
     mFirstWindow = window;
     // The layout's design size, not the size with the menu bar and toolbar added.
@@ -215,15 +210,22 @@ void App::Event_Closing()
     // A CSV save that still runs ends here: a file keeps its old content, and a
     // pipe's reader cannot hold the quit up.
     mSaves->StopAll();
+    // An end before the opening read the file (the display gone while the restore question
+    // is open): the store holds nothing of the user's, and saving it would empty the file.
+    if (!mPrefsRead) {
+        LogMsg(QStringLiteral("Preferences not saved: the start had not read them"), 0xFFFF);
+        return;
+    }
     SavePrefs();
 }
 
 void App::SaveOnExit()
 {
-    if (!gApp)
+    App *app = qobject_cast<App *>(QCoreApplication::instance());
+    if (!app)
         return;
     try {
-        gApp->Event_Closing();
+        app->Event_Closing();
     } catch (const VandrelError &e) {
         qCritical().noquote() << "Preferences not saved:" << e.message();
     } catch (const std::exception &e) {
@@ -258,6 +260,7 @@ MainWindow *App::NewMainWindow()
     services.ports = &SystemSerialPorts();
     services.keys = mServices.keys;
     services.dialogs = mServices.dialogs;
+    services.pictures = mPictures.get();
     services.prefs = mServices.prefs;
     services.clock = mClock.get();
     MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);
