@@ -80,7 +80,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
 {
     // The application hands every window its services; a window makes none of its own.
     if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs || !mServices.clock
-        || !mServices.pictures)
+        || !mServices.pictures || !mServices.saves)
         throw VandrelError(VandrelError::NilObject, QStringLiteral("MainWindow: a service is missing"));
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
@@ -172,7 +172,7 @@ void MainWindow::_CreateControls0()
     mPanelPages = new PagePanel;
     mResultsPage = new ResultsPage(*mAnchors);
     mResults = std::make_unique<CaptureResultsController>(*mResultsPage, *mPanelPages, *mMessageArea,
-                                                          *mServices.files, *mServices.dialogs);
+                                                          *mServices.files, *mServices.dialogs, *mServices.saves);
 
     // 1. CommandMgr: the serial link with its design settings, and what belongs to it: the
     // chooser's logic (its rows live on the combo box placed as control 3), both timers
