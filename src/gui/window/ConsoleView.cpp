@@ -515,23 +515,45 @@ bool ConsoleView::Shaped(const Row &row) const
 
 void ConsoleView::LayOut(QTextLayout &layout, const Row &row) const
 {
-    // Control characters would steer the engine; here they are one mark each.
+    // Control characters would steer the engine: each is a blank here, with its code drawn over
+    // it afterwards. Characters of two cells are given the room of two cells, so that the row is
+    // as wide as the cells it was wrapped at.
     QString text = mText.mid(row.begin, row.end - row.begin);
     Qt::LayoutDirection direction = Qt::LeftToRight;
     bool strong = false;
-    for (QChar &c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
-        else if (ShownAsCode(c.unicode()))
-            c = QChar(QChar::ReplacementCharacter);
-        const QChar::Direction d = c.direction();
+    QList<QTextLayout::FormatRange> formats;
+    const auto widen = [&](qsizetype at, qsizetype length, qreal advance) {
+        const qreal spacing = 2 * mCellWidth - advance;
+        if (std::abs(spacing) < 0.01)
+            return;
+        QTextLayout::FormatRange range;
+        range.start = int(at);
+        range.length = int(length);
+        range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        range.format.setFontLetterSpacing(spacing);
+        formats.append(range);
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype next;
+        const char32_t c = CharAt(text.constData(), text.size(), i, next);
+        if (c == U'\t' || c == U'\r') {
+            text[i] = QLatin1Char(' ');
+        } else if (ShownAsCode(c)) {
+            text[i] = QLatin1Char(' ');
+            widen(i, 1, Advance(QStringLiteral(" ")));
+        } else if (CellWidth(c) == 2) {
+            widen(i, next - i, Advance(text.mid(i, next - i)));
+        }
+        const QChar::Direction d = QChar::direction(c);
         if (!strong && (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL)) {
             strong = true;
             direction = d == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
         }
+        i = next;
     }
     layout.setText(text);
     layout.setFont(font());
+    layout.setFormats(formats);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(direction);
@@ -613,6 +635,15 @@ void ConsoleView::paintEvent(QPaintEvent *event)
         const QTextLine line = layout.lineAt(0);
         layout.draw(&painter, QPointF(kMargin, y + mAscent - line.ascent()), selections,
                     QRectF(0, y, width, mLineHeight));
+        for (qsizetype i = row.begin; i < row.end; ++i) {
+            const char16_t u = mText[i].unicode();
+            if (!ShownAsCode(u))
+                continue;
+            const qreal x0 = line.cursorToX(int(i - row.begin));
+            const qreal x1 = line.cursorToX(int(i + 1 - row.begin));
+            const bool sel = i >= selStart && i < selEnd;
+            DrawCode(painter, kMargin + std::min(x0, x1), y, u, sel ? selectedText : text);
+        }
     }
 }
 
@@ -627,6 +658,26 @@ qint64 ConsoleView::CellsTo(const Row &row, qsizetype pos) const
         i = next;
     }
     return cells;
+}
+
+void ConsoleView::DrawCode(QPainter &painter, qreal x, int top, char32_t c, const QColor &colour) const
+{
+    // A box with the code in it: each control character looks different, in any font.
+    QFont small = font();
+    if (font().pixelSize() > 0)
+        small.setPixelSize(std::max(6, font().pixelSize() * 4 / 5));
+    else
+        small.setPointSizeF(font().pointSizeF() * 0.8);
+    const QRectF box(x + 0.5, top + 1.5, 2 * mCellWidth - 1, mLineHeight - 3);
+    QColor frame = colour;
+    frame.setAlphaF(0.5);
+    painter.save();
+    painter.setPen(frame);
+    painter.drawRect(box);
+    painter.setPen(colour);
+    painter.setFont(small);
+    painter.drawText(box, Qt::AlignCenter, CodeLabel(c));
+    painter.restore();
 }
 
 void ConsoleView::DrawCells(QPainter &painter, const Row &row, int top, qsizetype selStart, qsizetype selEnd,
@@ -680,22 +731,7 @@ void ConsoleView::DrawCells(QPainter &painter, const Row &row, int top, qsizetyp
         const qreal x = kMargin + qreal(cell) * mCellWidth;
         painter.setPen(sel ? selected : text);
         if (ShownAsCode(c)) {
-            // A box with the code in it: each control character looks different, in any font.
-            QFont small = font();
-            if (font().pixelSize() > 0)
-                small.setPixelSize(std::max(6, font().pixelSize() * 4 / 5));
-            else
-                small.setPointSizeF(font().pointSizeF() * 0.8);
-            const QRectF box(x + 0.5, top + 1.5, 2 * mCellWidth - 1, mLineHeight - 3);
-            QColor frame = sel ? selected : text;
-            frame.setAlphaF(0.5);
-            painter.save();
-            painter.setPen(frame);
-            painter.drawRect(box);
-            painter.setPen(sel ? selected : text);
-            painter.setFont(small);
-            painter.drawText(box, Qt::AlignCenter, CodeLabel(c));
-            painter.restore();
+            DrawCode(painter, x, top, c, sel ? selected : text);
         } else if (width > 0 && c != U'\t' && c != U'\r') {
             QString cluster = (c >= 0xD800 && c < 0xE000) ? QString(QChar(QChar::ReplacementCharacter))
                                                           : QString::fromUcs4(&c, 1);
@@ -759,12 +795,13 @@ qsizetype ConsoleView::Snap(qsizetype pos, bool forward) const
     }
 }
 
-qsizetype ConsoleView::PositionInRow(const Row &row, qreal column) const
+qsizetype ConsoleView::PositionInRow(const Row &row, qreal column, bool onCharacter) const
 {
     if (Shaped(row)) {
         QTextLayout layout;
         LayOut(layout, row);
-        const int at = layout.lineAt(0).xToCursor(column * mCellWidth, QTextLine::CursorBetweenCharacters);
+        const int at = layout.lineAt(0).xToCursor(
+            column * mCellWidth, onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
         return Snap(row.begin + std::clamp<qsizetype>(at, 0, row.end - row.begin), false);
     }
     const QChar *d = mText.constData();
@@ -780,7 +817,7 @@ qsizetype ConsoleView::PositionInRow(const Row &row, qreal column) const
                 break;
             next = after;
         }
-        if (column < qreal(cell) + qreal(width) / 2)
+        if (column < qreal(cell) + (onCharacter ? qreal(width) : qreal(width) / 2))
             return i;
         cell += width;
         i = next;
@@ -788,12 +825,12 @@ qsizetype ConsoleView::PositionInRow(const Row &row, qreal column) const
     return row.end;
 }
 
-qsizetype ConsoleView::PositionAt(QPointF point) const
+qsizetype ConsoleView::PositionAt(QPointF point, bool onCharacter) const
 {
     const qint64 total = TotalRows();
     qint64 row = TopRow() + qint64(std::floor(point.y() / mLineHeight));
     row = std::clamp<qint64>(row, 0, total - 1);
-    return PositionInRow(RowAt(row), (point.x() - kMargin) / mCellWidth);
+    return PositionInRow(RowAt(row), (point.x() - kMargin) / mCellWidth, onCharacter);
 }
 
 QString ConsoleView::SelectedText() const
@@ -1020,7 +1057,8 @@ void ConsoleView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     mSelecting = false;
-    SelectWordAt(PositionAt(event->position()));
+    // The word under the pointer, not the one nearest the boundary it is closest to.
+    SelectWordAt(PositionAt(event->position(), true));
 }
 
 void ConsoleView::focusInEvent(QFocusEvent *event)

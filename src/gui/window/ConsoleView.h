@@ -30,7 +30,8 @@ class QTextLayout;
 // before them. Tabs and carriage returns inside a line show as blank cells, other control
 // characters as their code in a box of two cells; a carriage return before a line feed is kept
 // in the text but not shown. A row holding right-to-left text is drawn by the text engine, in
-// reading order, within its row.
+// reading order, within its row; its wide characters keep two cells and its control characters
+// their boxes there too.
 //
 // Rows are counted per block of lines, with each block's longest line: when that fits a row,
 // the block's rows are its lines, so a resize costs the blocks, not the lines, unless the
@@ -172,16 +173,19 @@ private:
     void Measure();
     // Cells from a row's start to a position in it.
     qint64 CellsTo(const Row &row, qsizetype pos) const;
-    // The boundary in a row nearest to a cell column (fractional).
-    qsizetype PositionInRow(const Row &row, qreal column) const;
+    // The boundary in a row nearest to a cell column (fractional), or with `onCharacter` the
+    // start of the character under it.
+    qsizetype PositionInRow(const Row &row, qreal column, bool onCharacter = false) const;
     bool Shaped(const Row &row) const;
     void LayOut(QTextLayout &layout, const Row &row) const;
     void DrawCells(QPainter &painter, const Row &row, int top, qsizetype selStart, qsizetype selEnd,
                    const QColor &text, const QColor &selected, const QColor &highlight) const;
+    // A control character's code in a box of two cells from x.
+    void DrawCode(QPainter &painter, qreal x, int top, char32_t c, const QColor &colour) const;
     qreal Advance(const QString &cluster) const;
     void Rewrap(bool always = false);
 
-    qsizetype PositionAt(QPointF point) const;
+    qsizetype PositionAt(QPointF point, bool onCharacter = false) const;
     // Never between the halves of a surrogate pair.
     qsizetype Snap(qsizetype pos, bool forward) const;
     void MoveCursor(qsizetype pos, bool extend);

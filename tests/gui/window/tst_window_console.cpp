@@ -109,6 +109,10 @@ private slots:
     void charactersKeepTheirCells();
     void controlCharactersDiffer();
     void rightToLeftRowsAreShaped();
+    void rightToLeftRowsKeepTheirCells_data();
+    void rightToLeftRowsKeepTheirCells();
+    void controlCharactersDifferInRightToLeftRows();
+    void doubleClickInRightToLeftRows();
     void hiddenSelectionLooksUnselected();
     void rowsFollowTheWidthOverManyLines();
 };
@@ -597,6 +601,8 @@ void TestWindowConsole::mouseSelects_data()
     QTest::newRow("below the text") << "drag" << 2 << 0.0 << 9 << 3.0 << "charlie line\n";
     QTest::newRow("shift click extends") << "shift" << 0 << 0.0 << 1 << 5.6 << "alpha line\nbravo";
     QTest::newRow("double click a word") << "double" << 0 << 0.0 << 2 << 3.6 << "charlie";
+    QTest::newRow("double click a word's last letter") << "double" << 0 << 0.0 << 0 << 5.2 << "alpha";
+    QTest::newRow("double click a space") << "double" << 0 << 0.0 << 0 << 6.2 << " ";
 }
 
 void TestWindowConsole::mouseSelects()
@@ -828,6 +834,91 @@ void TestWindowConsole::rightToLeftRowsAreShaped()
         QVERIFY2(shot == expected, qPrintable(text));
         QTest::keyClick(&console, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(Copied(console), text);
+    }
+}
+
+// Characters that take two cells keep them in a right-to-left row as elsewhere: the row is as
+// wide as its cells, no wider and no narrower.
+void TestWindowConsole::rightToLeftRowsKeepTheirCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("Chinese after Arabic") << QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u4E2D\u6587\u5B57") << 12;
+    QTest::newRow("emoji after Arabic") << QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \U0001F389\u2705") << 10;
+    QTest::newRow("control character in Arabic")
+        << QStringLiteral("\u0645\u0631\u062D\u0628\u0627\u0007\u0628\u0627") << 9;
+    QTest::newRow("Latin line with Arabic and Chinese")
+        << QStringLiteral("OK \u0645\u0631\u062D\u0628\u0627 \u4E2D\u6587") << 13;
+}
+
+void TestWindowConsole::rightToLeftRowsKeepTheirCells()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cells);
+    ConsoleView console(gClock);
+    console.resize(400, 100);
+    console.AppendText(text);
+    ShowAndFocus(console);
+    const QImage shot = console.viewport()->grab().toImage();
+    QVERIFY2(Ink(shot, Cells(console, 0, cells - 1, cells - 1)) > 0, "nothing in the last cell");
+    QCOMPARE(Ink(shot, Cells(console, 0, cells, cells + 20)), 0);
+    QTest::keyClick(&console, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(Copied(console), text);
+}
+
+// A control character in a right-to-left row shows as its code, as in any other row.
+void TestWindowConsole::controlCharactersDifferInRightToLeftRows()
+{
+    const QList<char16_t> controls{0x01, 0x07, 0x1B, 0x7F, 0x85};
+    QList<QImage> pictures;
+    for (const char16_t c : controls) {
+        ConsoleView console(gClock);
+        console.resize(200, 60);
+        const QString text = QStringLiteral("\u05E9") + QChar(c) + QStringLiteral("\u05DC");
+        console.AppendText(text);
+        console.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&console));
+        const QImage shot = console.viewport()->grab().toImage();
+        // Right to left: the second letter, then the code's two cells, then the first letter.
+        const QImage cells = shot.copy(Cells(console, 0, 1, 2));
+        QVERIFY(Ink(cells, cells.rect()) > 0);
+        for (qsizetype i = 0; i < pictures.size(); ++i)
+            QVERIFY2(cells != pictures[i], qPrintable(QStringLiteral("%1 looks like %2").arg(c).arg(controls[i])));
+        pictures.append(cells);
+        QVERIFY(Ink(shot, Cells(console, 0, 0, 0)) > 0);
+        QVERIFY(Ink(shot, Cells(console, 0, 3, 3)) > 0);
+        QCOMPARE(Ink(shot, Cells(console, 0, 4, 20)), 0);
+        QCOMPARE(console.Text(), text);
+    }
+}
+
+// A double click selects the word under the pointer in a right-to-left row too, wherever in
+// its letters the pointer is.
+void TestWindowConsole::doubleClickInRightToLeftRows()
+{
+    const QString first = QStringLiteral("\u0645\u0631\u062D\u0628\u0627");
+    const QString second = QStringLiteral("\u0639\u0627\u0644\u0645");
+    // Drawn right to left: the second word in cells 0-3, the space in cell 4, the first in 5-9;
+    // after a Latin word, all of it three cells further right.
+    const struct
+    {
+        double cell;
+        QString word;
+    } clicks[] = {{0.2, second}, {0.8, second}, {3.5, second}, {4.5, QStringLiteral(" ")},
+                  {5.2, first},  {5.8, first},  {9.5, first}};
+    for (const QString &before : {QString(), QStringLiteral("OK ")}) {
+        ConsoleView console(gClock);
+        console.resize(400, 100);
+        console.AppendText(before + first + QLatin1Char(' ') + second);
+        ShowAndFocus(console);
+        const qreal cell = QFontMetricsF(console.font()).horizontalAdvance(QString(64, QLatin1Char('M'))) / 64;
+        const int height = QFontMetrics(console.font()).lineSpacing();
+        for (const auto &click : clicks) {
+            const qreal at = click.cell + before.size();
+            QTest::mouseDClick(console.viewport(), Qt::LeftButton, {}, QPoint(int(kMargin + at * cell), height / 2));
+            QVERIFY2(console.SelectedText() == click.word,
+                     qPrintable(QStringLiteral("cell %1: %2").arg(at).arg(console.SelectedText())));
+        }
     }
 }
 
