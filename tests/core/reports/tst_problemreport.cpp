@@ -9,6 +9,7 @@
 #include "prefs/PrefsBootstrap.h"
 #include "common/FakeProgressDialog.h"
 #include "common/FormSinkServer.h"
+#include "common/SinkReporter.h"
 #include "common/ManualClock.h"
 #include "reports/PostFormSocket.h"
 
@@ -67,14 +68,6 @@ void ParseProgress(const FakeTraceWindow &window, QList<Progress> &reports, QLis
 
 // Server options that spread a few MB over many progress reports.
 const QStringList SlowReader{"--read-delay", "0.005", "--read-chunk", "16384", "--rcvbuf", "16384"};
-
-// The build's endpoint with another address.
-ReportEndpoint EndpointAt(const QString &url)
-{
-    ReportEndpoint endpoint = DefaultReportSettings();
-    endpoint.Url = url;
-    return endpoint;
-}
 } // namespace
 
 class TestProblemReport : public QObject
@@ -135,18 +128,16 @@ private Q_SLOTS:
         QFETCH(QString, subject);
         QFETCH(QString, email);
         QFETCH(QString, text);
-        FormSinkServer server;
-        QVERIFY(server.Start());
-        ReportEndpoint endpoint = EndpointAt(server.Url("/formmail"));
+        SinkReporter sink(mRealClock);
+        ReportEndpoint endpoint = DefaultReportSettings();
         endpoint.Recipient = QString::fromUtf8("reports+vandrel@example.com");
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(endpoint, mRealClock, dialogs.Factory());
+        QVERIFY(sink.Start(endpoint, "/formmail"));
         UsePrefs(email);
         TraceCapture trace;
 
-        reporter.PostExceptionReport(text, subject);
+        sink.reporter().PostExceptionReport(text, subject);
 
-        const auto requests = server.WaitForRequests(1);
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         const QJsonObject r = requests[0];
         QCOMPARE(r["method"].toString(), QString("POST"));
@@ -176,9 +167,9 @@ private Q_SLOTS:
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
         QCOMPARE(trace.window.rows.last().EventName, QString("Finished posting form"));
         QCOMPARE(Trace::state().IndentLevel, 0);
-        QCOMPARE(dialogs.dialogs.size(), size_t(1));
-        QCOMPARE(dialogs.dialogs[0]->shown, 1);
-        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        QCOMPARE(sink.dialogs.dialogs.size(), size_t(1));
+        QCOMPARE(sink.dialogs.dialogs[0]->shown, 1);
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
     }
 
     void linesAreJoinedWithLineFeeds_data()
@@ -194,13 +185,11 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, text);
-        FormSinkServer server;
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        SinkReporter sink(mRealClock);
+        QVERIFY(sink.Start());
         TraceCapture trace;
-        reporter.PostStringArrayReport(lines, "Log File");
-        const auto requests = server.WaitForRequests(1);
+        sink.reporter().PostStringArrayReport(lines, "Log File");
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         const QString body = FormSinkServer::Field(requests[0], "Exception Report");
         // The header ends in its empty line, so an empty text leaves LF LF LF at the end.
@@ -224,10 +213,8 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(QString, email);
         QFETCH(QStringList, warnings);
-        FormSinkServer server;
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        SinkReporter sink(mRealClock);
+        QVERIFY(sink.Start());
         if (setup == "no store") {
             mServices.prefs.reset();
         } else if (setup == "throws") {
@@ -238,8 +225,8 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(VandrelError, PrefMgr()->GetString("UserEmailAddress"));
         }
         TraceCapture trace;
-        reporter.PostExceptionReport("text", "Log File");
-        const auto requests = server.WaitForRequests(1);
+        sink.reporter().PostExceptionReport("text", "Log File");
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(FormSinkServer::Field(requests[0], "email"), email);
         QCOMPARE(Warnings(trace.window), warnings);
@@ -247,14 +234,12 @@ private Q_SLOTS:
 
     void largeReportShowsItsProgress()
     {
-        FormSinkServer server(SlowReader);
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        SinkReporter sink(mRealClock, SlowReader);
+        QVERIFY(sink.Start());
         TraceCapture trace;
-        reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
+        sink.reporter().PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
 
-        const auto requests = server.WaitForRequests(1);
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests[0]["complete"].toBool());
         QVERIFY(FormSinkServer::Field(requests[0], "Exception Report").endsWith("\n\n\n" + QString(6 * 1000 * 1000, QLatin1Char('L')) + "\n"));
@@ -283,27 +268,25 @@ private Q_SLOTS:
             QVERIFY(traced[i] <= traced[i + 1]);
         }
         // The bar got the same values, inside the block of the post.
-        QCOMPARE(QList<qint64>(dialogs.dialogs[0]->values.begin(), dialogs.dialogs[0]->values.end()), traced);
+        QCOMPARE(QList<qint64>(sink.dialogs.dialogs[0]->values.begin(), sink.dialogs.dialogs[0]->values.end()), traced);
         QVERIFY(trace.window.names().contains("|SetProgress=90"));
         QCOMPARE(Warnings(trace.window), QStringList());
     }
 
     void cancelAtTheFirstProgress()
     {
-        FormSinkServer server(SlowReader);
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        SinkReporter sink(mRealClock, SlowReader);
+        QVERIFY(sink.Start());
         TraceCapture trace;
         int pressedAfter = -1;
-        dialogs.onValue = [&](FakeDialogState &dialog, int) {
+        sink.dialogs.onValue = [&](FakeDialogState &dialog, int) {
             if (pressedAfter >= 0)
                 return;
             pressedAfter = int(trace.window.rows.size());
             // The user's click lands between two progress reports.
             QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
         };
-        reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('C')), "Log File");
+        sink.reporter().PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('C')), "Log File");
 
         QList<Progress> reports;
         QList<QList<qint64>> bars;
@@ -311,30 +294,28 @@ private Q_SLOTS:
         QVERIFY2(reports.size() >= 3, qPrintable(QString::number(reports.size())));
         // Every report up to the one that saw the press moved the bar; exactly one
         // more report came, moved nothing and cancelled; the send stopped short.
-        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
         QVERIFY(bars.last().isEmpty());
         for (int i = 0; i + 1 < bars.size(); ++i)
             QCOMPARE(bars[i].size(), 1);
         QVERIFY(reports.last().left > 0);
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
 
-        const auto requests = server.WaitForRequests(1);
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QVERIFY(!requests[0]["complete"].toBool());
     }
 
     void cancelAfterTheLastProgress()
     {
-        FormSinkServer server(SlowReader);
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        SinkReporter sink(mRealClock, SlowReader);
+        QVERIFY(sink.Start());
         TraceCapture trace;
-        dialogs.onValue = [&](FakeDialogState &dialog, int value) {
+        sink.dialogs.onValue = [&](FakeDialogState &dialog, int value) {
             if (value == 90)
                 QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
         };
-        reporter.PostExceptionReport(QString(3 * 1000 * 1000, QLatin1Char('A')), "Log File");
+        sink.reporter().PostExceptionReport(QString(3 * 1000 * 1000, QLatin1Char('A')), "Log File");
 
         QList<Progress> reports;
         QList<QList<qint64>> bars;
@@ -343,8 +324,8 @@ private Q_SLOTS:
         for (const auto &after : bars)
             QCOMPARE(after.size(), 1);
         // Nothing was cancelled; switching the dialog off closed the hidden window.
-        QCOMPARE(dialogs.dialogs[0]->closed, 1);
-        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests[0]["complete"].toBool());
         QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("Log File"));
@@ -400,33 +381,31 @@ private Q_SLOTS:
 
     void secondReportNestsInsideTheFirst()
     {
-        FormSinkServer server({"--reply-delay", "1.0"});
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        SinkReporter sink(mRealClock, {"--reply-delay", "1.0"});
+        QVERIFY(sink.Start());
         TraceCapture trace;
         bool innerStarted = false;
         bool innerDone = false;
         // The outer request is out and its answer is a second away: the user sends again.
-        dialogs.onValue = [&](FakeDialogState &, int value) {
+        sink.dialogs.onValue = [&](FakeDialogState &, int value) {
             if (value != 90 || innerStarted)
                 return;
             innerStarted = true;
             QTimer::singleShot(0, [&] {
-                reporter.PostExceptionReport("inner text", "inner");
+                sink.reporter().PostExceptionReport("inner text", "inner");
                 innerDone = true;
             });
         };
-        reporter.PostExceptionReport("outer text", "outer");
+        sink.reporter().PostExceptionReport("outer text", "outer");
         QVERIFY(innerDone);
 
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "|About to post form",
                                                       "|Finished posting form", "Finished posting form"}));
         QCOMPARE(Trace::state().IndentLevel, 0);
-        QCOMPARE(dialogs.dialogs.size(), size_t(2));
-        QCOMPARE(dialogs.dialogs[0]->closed, 1);
-        QCOMPARE(dialogs.dialogs[1]->closed, 1);
-        const auto requests = server.WaitForRequests(2);
+        QCOMPARE(sink.dialogs.dialogs.size(), size_t(2));
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
+        QCOMPARE(sink.dialogs.dialogs[1]->closed, 1);
+        const auto requests = sink.server.WaitForRequests(2);
         QCOMPARE(requests.size(), 2);
         QStringList subjects;
         for (const auto &r : requests)
