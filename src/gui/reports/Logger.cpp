@@ -167,19 +167,32 @@ void Logger::PBCLose_Pressed()
 
 void Logger::PBSend_Pressed()
 {
+    // One press, one report: while one goes out, Send starts nothing.
+    if (mPostDepth > 0)
+        return;
     // The post runs the event loop; a close meanwhile must not delete us
     // under our own feet.
     struct Depth
     {
         Logger *self;
-        explicit Depth(Logger *l) : self(l) { ++self->mPostDepth; }
+        explicit Depth(Logger *l) : self(l)
+        {
+            ++self->mPostDepth;
+            self->mPBSend->setEnabled(false);
+        }
         ~Depth()
         {
+            self->mPBSend->setEnabled(true);
             if (--self->mPostDepth == 0 && self->mClosed)
                 self->DeleteIfClosed();
         }
     } depth(this);
-    mReporter.PostStringArrayReport(DumpListbox(), QStringLiteral("Log File"));
+    // The rows listed now, read a slice at a time as the report is made; rows listed
+    // meanwhile come after them and are not part of it.
+    const int listed = mRows->rowCount();
+    LoggerListModel *rows = mRows;
+    mReporter.PostLinesReport(
+        listed, [rows](qsizetype row) { return rows->Line(int(row)); }, QStringLiteral("Log File"), frameGeometry());
 }
 
 void Logger::Timer1_Action()

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 // A preference value whose text cannot be produced.
 class BrokenPickle final : public PicklerInterface
@@ -195,6 +197,64 @@ private Q_SLOTS:
         // The header ends in its empty line, so an empty text leaves LF LF LF at the end.
         QVERIFY(body.endsWith("\n\n\n" + text + "\n"));
         QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("Log File"));
+    }
+
+    // The report made a few lines at a time is the form of the joined lines, however sliced.
+    void builderMakesTheFormOfTheJoinedLines_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("one empty") << QStringList({""});
+        QTest::newRow("several") << QStringList({"        001,234          001,234  About to post form", "", "c"});
+        QTest::newRow("line feeds and separators inside") << QStringList({"x\ny&z=1", "z+\n", " % "});
+        QTest::newRow("non-ASCII, a pair and lone halves")
+            << QStringList({QString::fromUtf8("Grüße — ✓ 😀"), QString(QChar(0xD800)), QString(QChar(0xDC00)) + "x"});
+    }
+    void builderMakesTheFormOfTheJoinedLines()
+    {
+        QFETCH(QStringList, lines);
+        const QStringList header({"  Date: 2026-01-02 03:04:05", QString::fromUtf8("  User's OS: Débian"), ""});
+        const QByteArray expected = UrlEncodeForm(
+            ReportForm("reports@example.com", lines.join('\n'), "Log File", "a+b@example.com", header));
+        for (qsizetype slice : {qsizetype(1), qsizetype(2), qsizetype(1000)}) {
+            ReportFormBuilder builder("reports@example.com", "Log File", "a+b@example.com", header, lines.size());
+            int calls = 0;
+            while (!builder.Add([&lines](qsizetype i) { return lines.at(i); }, slice))
+                ++calls;
+            QVERIFY(calls <= lines.size());
+            QCOMPARE(builder.TakeBody(), expected);
+        }
+    }
+
+    // Cancel pressed while the report is being made: nothing goes out, the window closes.
+    void cancelWhileTheReportIsMadeSendsNothing()
+    {
+        SinkReporter sink(mRealClock);
+        QVERIFY(sink.Start());
+        TraceCapture trace;
+        const QRect poster(100, 50, 600, 453);
+        qsizetype asked = 0;
+        sink.reporter().PostLinesReport(
+            100000,
+            [&](qsizetype i) {
+                asked = std::max(asked, i + 1);
+                if (i == 1000) // the user's click lands while the lines are read
+                    sink.dialogs.dialogs[0]->abort = true;
+                return QStringLiteral("line %1").arg(i);
+            },
+            "Log File", poster);
+        QVERIFY2(asked < 100000, qPrintable(QString::number(asked)));
+        QCOMPARE(sink.dialogs.dialogs.size(), size_t(1));
+        QCOMPARE(sink.dialogs.dialogs[0]->over, poster);
+        QCOMPARE(sink.dialogs.dialogs[0]->shown, 1);
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
+        QCOMPARE(BlockRows(trace.window), QStringList());
+
+        // The next report is the first the sink sees.
+        sink.reporter().PostExceptionReport("the next report", "next");
+        const auto requests = sink.server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("next"));
     }
 
     void emailAddress_data()
