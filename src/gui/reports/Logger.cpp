@@ -18,6 +18,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -154,6 +157,47 @@ void Logger::resizeEvent(QResizeEvent *event)
         PlaceControls();
 }
 
+namespace {
+// Calls back once, when the watched window is first exposed.
+class FirstExposure final : public QObject
+{
+public:
+    FirstExposure(QWindow *watched, QObject *owner, std::function<void()> exposed)
+        : QObject(owner), mExposed(std::move(exposed))
+    {
+        watched->installEventFilter(this);
+        connect(watched, &QObject::destroyed, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            mExposed();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> mExposed;
+};
+} // namespace
+
+void Logger::ComeToFrontOf(QWidget *other)
+{
+    const auto toFront = [this] {
+        if (!isVisible())
+            return;
+        raise();
+        activateWindow();
+    };
+    toFront();
+    if (other && other->windowHandle() && !other->windowHandle()->isExposed())
+        new FirstExposure(other->windowHandle(), this, toFront);
+}
+
 void Logger::ListBox1_Opening()
 {
     mRows->SetColumnAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
@@ -256,11 +300,11 @@ void Logger::DeleteIfClosed()
     }
 }
 
-void ShowLogWindow(ProblemReporter &reporter)
+Logger *ShowLogWindow(ProblemReporter &reporter)
 {
     if (Trace::LoggerWindow()) {
         Trace::SetLogToWindow(true);
-        return;
+        return nullptr;
     }
     auto *window = new Logger(reporter);
     window->SetDeleteWhenClosed(true);
@@ -271,4 +315,5 @@ void ShowLogWindow(ProblemReporter &reporter)
     for (const QString &line : header)
         window->MsgQueue().append(LoggerMsgRec(QString(), QString(), line));
     Trace::SetLogToWindow(true);
+    return window;
 }
