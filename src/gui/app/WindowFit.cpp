@@ -6,6 +6,9 @@
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#include <cmath>
 
 namespace {
 
@@ -19,33 +22,39 @@ QMargins FrameMargins(const QWidget *window)
 
 void Fit(QWidget *window, const QRect &area, const QMargins &margins)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const QRect frame = inner.marginsAdded(margins);
     const QRect fitted = FitFrameInArea(frame, area, window->minimumSize().grownBy(margins));
     if (fitted == frame)
         return;
     if (fitted.size() != frame.size())
         window->resize(fitted.size().shrunkBy(margins));
-    window->move(fitted.topLeft()); // a top-level's position is its frame's
+    window->move(fitted.topLeft() + (window->pos() - frame.topLeft())); // pos() is where Qt has the frame
 }
 
-// Fits the window again whenever its frame's margins have changed, until it has been
-// fitted inside a frame.
+// Fits the window again once its frame is known: a window manager frames a window when it
+// maps it, so the frame shows in the margins by the time the window is first exposed.
 class Refit final : public QObject
 {
 public:
     Refit(QWidget *window, const QRect &area) : QObject(window), mWindow(window), mArea(area)
     {
-        mMargins = FrameMargins(window);
-        Fit(window, area, mMargins);
+        const QMargins margins = FrameMargins(window);
+        Fit(window, area, margins);
+        if (!margins.isNull()) { // the platform knew the frame already
+            deleteLater();
+            return;
+        }
         window->installEventFilter(this);
+        if (QWindow *handle = window->windowHandle())
+            handle->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != mWindow)
-            return false;
         switch (event->type()) {
+        case QEvent::Expose:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
@@ -54,22 +63,28 @@ protected:
         default:
             return false;
         }
-        const QMargins margins = FrameMargins(mWindow);
-        if (margins == mMargins)
+        if (!mWindow || mDone)
             return false;
-        mMargins = margins;
+        QMargins margins = FrameMargins(mWindow);
+        if (margins.isNull())
+            return false;
+        mDone = true;
+        mWindow->removeEventFilter(this);
+        if (watched != mWindow)
+            watched->removeEventFilter(this);
+        deleteLater();
+        // At a fractional scale the margins come rounded to whole pixels, perhaps down.
+        const qreal ratio = mWindow->devicePixelRatioF();
+        if (ratio != std::floor(ratio))
+            margins += QMargins(1, 1, 1, 1);
         Fit(mWindow, mArea, margins);
-        if (!margins.isNull()) {
-            mWindow->removeEventFilter(this);
-            deleteLater();
-        }
         return false;
     }
 
 private:
     QPointer<QWidget> mWindow;
     QRect mArea;
-    QMargins mMargins;
+    bool mDone = false;
 };
 
 } // namespace
