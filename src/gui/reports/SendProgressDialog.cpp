@@ -36,8 +36,9 @@ void SendProgressDialog::PlaceOver(const QRect &over)
 
 void SendProgressDialog::Layout()
 {
+    // Floating: shown without a parent, it would go behind the log window at the next click there.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMinimizeButtonHint);
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Send Progress"));
     setFixedSize(331, 105);
 }
