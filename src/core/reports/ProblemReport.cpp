@@ -149,7 +149,8 @@ void ProblemReporter::PostLinesReport(qsizetype count, const ReportFormBuilder::
     slice.stop();
     if (failure)
         std::rethrow_exception(failure);
-    if (stopped) {
+    // Cancelled, or the loop was told to end (the application quits): no half report.
+    if (stopped || !builder.Done()) {
         socket->SetSendProgressDialogEnabled(false);
         return;
     }

@@ -226,9 +226,17 @@ private Q_SLOTS:
         }
     }
 
-    // Cancel pressed while the report is being made: nothing goes out, the window closes.
+    // Cancel pressed while the report is being made, or the application quitting then:
+    // nothing goes out, the window closes.
+    void cancelWhileTheReportIsMadeSendsNothing_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("Cancel pressed") << false;
+        QTest::newRow("the application quits") << true;
+    }
     void cancelWhileTheReportIsMadeSendsNothing()
     {
+        QFETCH(bool, quit);
         SinkReporter sink(mRealClock);
         QVERIFY(sink.Start());
         TraceCapture trace;
@@ -238,11 +246,18 @@ private Q_SLOTS:
             100000,
             [&](qsizetype i) {
                 asked = std::max(asked, i + 1);
-                if (i == 1000) // the user's click lands while the lines are read
+                if (i == 1000 && !quit) // the user's click lands while the lines are read
                     sink.dialogs.dialogs[0]->abort = true;
+                else if (i == 1000) // File > Quit: every running event loop is told to end
+                    QCoreApplication::exit(0);
                 return QStringLiteral("line %1").arg(i);
             },
             "Log File", poster);
+        if (quit) {
+            // The application's own loop ends here, which clears the quit for the loops after it.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
         QVERIFY2(asked < 100000, qPrintable(QString::number(asked)));
         QCOMPARE(sink.dialogs.dialogs.size(), size_t(1));
         QCOMPARE(sink.dialogs.dialogs[0]->over, poster);
