@@ -8,6 +8,7 @@
 #include "app/App.h"
 
 #include "fakedevice/FakeDevice.h"
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "common/TraceTesting.h"
 #include "log/KeyState.h"
@@ -181,8 +182,8 @@ class TestEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(AppInstance()->FirstWindow(), 10000);
-        w = AppInstance()->FirstWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<App *>(qApp)->FirstWindow(), 10000);
+        w = qobject_cast<App *>(qApp)->FirstWindow();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(Trace::state().LoggerWindow);
     }
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(ListRow(list, 2), (QStringList{"7.00", "10000.00", "6.00", "5000.00"}));
         QCOMPARE(ListRow(list, 3), (QStringList{"7.50", "5000.00", "6.50", "5000.00"}));
 
-        const SpeedsChart *chart = w->SpeedsGraph();
+        SpeedsChart *chart = w->SpeedsGraph();
         QVERIFY(chart->isVisible());
         QCOMPARE(GraphNames(chart), (QStringList{"Interval Speeds", "Overall Speeds"}));
         QCOMPARE(GraphValues(chart->graph(0)), (QList<double>{5, 7, 7.5}));
@@ -401,7 +402,7 @@ private Q_SLOTS:
 
     void closingSavesTheChosenPort()
     {
-        AppInstance()->Event_Closing();
+        qobject_cast<App *>(qApp)->Event_Closing();
         QFile file(QDir(gUser->path()).filePath(QStringLiteral("Vandrel Preferences")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -414,12 +415,12 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir program, user;
     StartUpKeys keys;
     WindowTestPorts ports;
     ChooseFile files;
     gFiles = &files;
-    gUser = &user;
+    TestAppPlatform setup(&keys);
+    gUser = &setup.user;
 
     // The application posts its reports here, as it is given its endpoint when it starts.
     FormSinkServer sink({"--lifetime", "3600"});
@@ -430,13 +431,9 @@ int main(int argc, char **argv)
     }
     report.Recipient = QStringLiteral("console-reports@example.invalid");
 
-    AppPlatform platform;
-    platform.report = &report;
-    platform.keys = &keys;
-    platform.programFolder = program.path();
-    platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = WindowsOn(&ports, &files);
-    App app(argc, argv, platform);
+    setup.platform.report = &report;
+    setup.platform.makeMainWindow = WindowsOn(&ports, &files);
+    App app(argc, argv, setup.platform);
     app.setQuitOnLastWindowClosed(false);
 
     FakeDevice device;

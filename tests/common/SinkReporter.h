@@ -2,6 +2,7 @@
 
 #include "common/FakeProgressDialog.h"
 #include "common/FormSinkServer.h"
+#include "log/AppServices.h"
 #include "reports/ProblemReport.h"
 
 #include <optional>
@@ -16,14 +17,18 @@ inline ReportEndpoint EndpointAt(const QString &url)
 
 // A form sink of its own on 127.0.0.1 and a reporter that posts to it, with fake progress
 // windows:
-//     SinkReporter sink(clock, {"--reply-delay", "1.0"});
+//     SinkReporter sink(clock, services, {"--reply-delay", "1.0"});
 //     QVERIFY(sink.Start());
 //     sink.reporter().PostExceptionReport("text", "Log File");
 //     auto requests = sink.server.WaitForRequests(1);
 class SinkReporter
 {
 public:
-    explicit SinkReporter(Clock &clock, QStringList serverArgs = {}) : server(std::move(serverArgs)), mClock(clock) {}
+    // services: the application's, whose preferences store gives the user's address.
+    SinkReporter(Clock &clock, const AppServices &services, QStringList serverArgs = {})
+        : server(std::move(serverArgs)), mClock(clock), mServices(services)
+    {
+    }
 
     // Starts the sink; the reporter posts to `path` on it, with the rest of `endpoint`.
     bool Start(ReportEndpoint endpoint = DefaultReportSettings(), const QString &path = QStringLiteral("/formmail"))
@@ -31,7 +36,7 @@ public:
         if (!server.Start())
             return false;
         endpoint.Url = server.Url(path);
-        mReporter.emplace(endpoint, mClock, dialogs.Factory());
+        mReporter.emplace(endpoint, mClock, dialogs.Factory(), mServices);
         return true;
     }
 
@@ -42,5 +47,6 @@ public:
 
 private:
     Clock &mClock;
+    const AppServices &mServices;
     std::optional<ProblemReporter> mReporter;
 };

@@ -15,6 +15,7 @@
 //   stall shows in both);
 // - the memory of the process with the log listed, and its peak from the press to the end.
 
+#include "log/AppServices.h"
 #include "reports/Clock.h"
 #include "reports/Logger.h"
 #include "reports/ProblemReport.h"
@@ -210,7 +211,8 @@ int main(int argc, char **argv)
     SystemClock clock;
     ReportEndpoint endpoint = DefaultReportSettings();
     endpoint.Url = QStringLiteral("http://127.0.0.1:%1/formmail").arg(sink.Port());
-    ProblemReporter reporter(endpoint, clock, SendProgressWindows());
+    AppServices services; // no preferences store: the report goes out with an empty address
+    ProblemReporter reporter(endpoint, clock, SendProgressWindows(), services);
     Spinner spinner;
 
     std::printf("rows %lld\n", static_cast<long long>(rows));

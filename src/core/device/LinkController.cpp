@@ -30,12 +30,12 @@ LinkController::LinkController(const Window &window, QObject *parent)
     connect(&mLink, &SerialLink::LinkLost, this, Guard([this] { LinkLost(); }));
 
     mLinkStatusTimer.setInterval(200);
-    connect(&mLinkStatusTimer, &QTimer::timeout, this, Guard([this] { UpdateLinkStatus(); }));
+    connect(&mLinkStatusTimer, &QTimer::timeout, this, Guard([this] { LinkStatusTimer_Action(); }));
     mLinkStatusTimer.start();
 
     mReconnectDelay.setInterval(1000);
     mReconnectDelay.setSingleShot(true);
-    connect(&mReconnectDelay, &QTimer::timeout, this, Guard([this] { Connect(); }));
+    connect(&mReconnectDelay, &QTimer::timeout, this, Guard([this] { ReconnectDelay_Action(); }));
 }
 
 LinkController::~LinkController() = default;
@@ -162,7 +162,7 @@ void LinkController::PBRestart_Pressed()
         const int answer = MsgDialogNoParent(mWindow.dialogs,
             QStringLiteral("Restore Default settings?"),
             QStringLiteral("Warning! This will delete all your WiFi networks and any customized settings."),
-            1, QStringLiteral("Cancel"), QStringLiteral("Delete All"), QString(), 1);
+            1, QStringLiteral("Cancel"), QStringLiteral("Delete All"), QString(), 1, EscapeAnswer::Action);
         if (answer == 2) {
             mCommandMgr.SendCommand(VD_Commands::CmdRestoreDefaults, QString(), QString(), QString());
             mCommandMgr.SendCommand(VD_Commands::CmdRestart, QString(), QString(), QString());

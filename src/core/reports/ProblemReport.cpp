@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
+#include "log/AppServices.h"
 #include "log/AppVersion.h"
 #include "log/Warnings.h"
 #include "prefs/PrefManager.h"
@@ -93,20 +94,21 @@ QByteArray ReportFormBuilder::TakeBody()
     return body;
 }
 
-QString ReportEmailAddress()
+QString ReportEmailAddress(PrefManagerClass *prefs)
 {
     try {
-        if (!PrefMgr())
+        if (!prefs)
             throw VandrelError(VandrelError::NilObject, QStringLiteral("PrefMgr does not exist"));
-        return PrefMgr()->GetString(QStringLiteral("UserEmailAddress"));
+        return prefs->GetString(QStringLiteral("UserEmailAddress"));
     } catch (...) {
         ShowWarning(QStringLiteral("PostExceptionReport Can't get email address"));
         return QString();
     }
 }
 
-ProblemReporter::ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs)
-    : mEndpoint(std::move(endpoint)), mClock(clock), mDialogs(std::move(dialogs))
+ProblemReporter::ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs,
+                                 const AppServices &services)
+    : mEndpoint(std::move(endpoint)), mClock(clock), mDialogs(std::move(dialogs)), mServices(services)
 {
 }
 
@@ -118,7 +120,7 @@ void ProblemReporter::PostStringArrayReport(const QStringList &lines, const QStr
 void ProblemReporter::PostLinesReport(qsizetype count, const ReportFormBuilder::LineAt &lineAt,
                                       const QString &subject, const QRect &over)
 {
-    const QString email = ReportEmailAddress();
+    const QString email = ReportEmailAddress(mServices.prefs.get());
     auto socket = std::make_unique<PostFormSocket>(mClock, mDialogs);
     socket->ProgressWindowOver = over;
     socket->Yield = true;
@@ -166,7 +168,7 @@ void ProblemReporter::PostLinesReport(qsizetype count, const ReportFormBuilder::
 
 void ProblemReporter::PostExceptionReport(const QString &text, const QString &subject)
 {
-    const QString email = ReportEmailAddress();
+    const QString email = ReportEmailAddress(mServices.prefs.get());
     auto socket = std::make_unique<PostFormSocket>(mClock, mDialogs);
     socket->SetFormData(ReportForm(mEndpoint.Recipient, text, subject, email));
     socket->SetRequestHeader(QStringLiteral("user-agent"), VersionString());

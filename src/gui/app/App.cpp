@@ -14,6 +14,7 @@
 #include "menu/MainMenuBar.h"
 #include "device/SerialPorts.h"
 #include "window/MainWindow.h"
+#include "window/Toolbar1.h"
 #include "window/QtFileChooser.h"
 #include "menu/MenuHandlers.h"
 #include "log/QtKeyState.h"
@@ -39,29 +40,21 @@ public:
     }
 };
 
-App *gApp = nullptr;
-
 } // namespace
 
-App *AppInstance()
-{
-    return gApp;
-}
-
-void InitGlobals(const QString &programFolder, const QString &userPrefsFolder)
+void InitGlobals(std::shared_ptr<PrefManagerClass> &prefs, const QString &programFolder,
+                 const QString &userPrefsFolder)
 {
     SetLogMask();
-    CheckFoldersExist(programFolder, userPrefsFolder);
+    CheckFoldersExist(prefs, programFolder, userPrefsFolder);
     LogMsg(QStringLiteral("InitGlobals finished"), 0xFFFF);
 }
 
 App::App(int &argc, char **argv, AppPlatform platform)
     : QApplication(argc, argv), mPlatform(std::move(platform))
 {
-    gApp = this;
     setApplicationName(QStringLiteral("Vandrel"));
     setOrganizationName(QStringLiteral("Orlowen"));
-    AppVersion() = ThisBuildVersion();
     setApplicationVersion(AppVersion().shortVersion);
 
     // The services, once for the program: whatever the platform hands in, the real ones
@@ -84,7 +77,10 @@ App::App(int &argc, char **argv, AppPlatform platform)
     mRunning = std::make_unique<RunningAppServices>(mServices);
     mClock = std::make_unique<SystemClock>();
     mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
-                                                  *mClock, SendProgressWindows());
+                                                  *mClock, SendProgressWindows(), mServices);
+    mPictures = std::make_unique<ToolbarPictures>(mPlatform.pictureFolders.isEmpty()
+                                                      ? ToolbarPictures::ProgramFolders(applicationDirPath())
+                                                      : mPlatform.pictureFolders);
     if (mPlatform.programFolder.isEmpty())
         mPlatform.programFolder = applicationDirPath();
     if (mPlatform.userPrefsFolder.isEmpty())
@@ -108,8 +104,6 @@ App::App(int &argc, char **argv, AppPlatform platform)
 App::~App()
 {
     mRunning.reset();
-    if (gApp == this)
-        gApp = nullptr;
 }
 
 bool App::notify(QObject *receiver, QEvent *event)
@@ -192,13 +186,14 @@ void App::ShowErrors(const QStringList &texts)
 void App::Event_Opening()
 {
     setQuitOnLastWindowClosed(true);
-    InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
+    InitGlobals(mServices.prefs, mPlatform.programFolder, mPlatform.userPrefsFolder);
     // The restore question below runs the event loop: the log window may be closed meanwhile.
     QPointer<Logger> log;
-    if (mPlatform.keys->IsKeyDown(2))
+    if (mServices.keys->IsKeyDown(2))
         log = ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
     ReadPrefs();
+    mPrefsRead = true;
     MainWindow *window = NewMainWindow();
     mFirstWindow = window;
     // The layout's design size, not the size with the menu bar and toolbar added.
@@ -217,15 +212,22 @@ void App::Event_Closing()
     if (mClosed)
         return;
     mClosed = true;
+    // An end before the opening read the file (the display gone while the restore question
+    // is open): the store holds nothing of the user's, and saving it would empty the file.
+    if (!mPrefsRead) {
+        LogMsg(QStringLiteral("Preferences not saved: the start had not read them"), 0xFFFF);
+        return;
+    }
     SavePrefs();
 }
 
 void App::SaveOnExit()
 {
-    if (!gApp)
+    App *app = qobject_cast<App *>(QCoreApplication::instance());
+    if (!app)
         return;
     try {
-        gApp->Event_Closing();
+        app->Event_Closing();
     } catch (const VandrelError &e) {
         qCritical().noquote() << "Preferences not saved:" << e.message();
     } catch (const std::exception &e) {
@@ -259,6 +261,7 @@ MainWindow *App::NewMainWindow()
     services.ports = &SystemSerialPorts();
     services.keys = mServices.keys;
     services.dialogs = mServices.dialogs;
+    services.pictures = mPictures.get();
     services.prefs = mServices.prefs;
     services.clock = mClock.get();
     MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);

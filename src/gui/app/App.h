@@ -16,7 +16,9 @@ class ProblemReporter;
 class ScreenAreaSource;
 struct ReportEndpoint;
 class MainWindow;
+class ToolbarPictures;
 struct MainWindowServices;
+class PrefManagerClass;
 
 // What the application takes from the platform; tests hand in their own.
 struct AppPlatform
@@ -32,6 +34,8 @@ struct AppPlatform
     // empty: the real ones.
     QString programFolder;
     QString userPrefsFolder;
+    // Where the toolbar pictures are; empty: beside the program, then in its data folder.
+    QStringList pictureFolders;
 };
 
 class App : public QApplication, public UnhandledExceptionReport
@@ -76,17 +80,20 @@ private:
     std::unique_ptr<FileChooser> mFiles;
     std::unique_ptr<Clock> mClock;
     std::unique_ptr<ProblemReporter> mReporter;
+    std::unique_ptr<ToolbarPictures> mPictures;
     // Built once; every window and the module functions get these.
     AppServices mServices;
     std::unique_ptr<RunningAppServices> mRunning;
     QPointer<MainWindow> mFirstWindow;
     bool mClosed = false;
+    // The opening has read the preferences: only then has the closing anything to save.
+    bool mPrefsRead = false;
     // An unhandled-error box is open; the errors that came meanwhile.
     bool mReporting = false;
     qint64 mUnshownErrors = 0;
 };
 
-App *AppInstance();
-
-// Start-up step: log mask, preferences store, trace.
-void InitGlobals(const QString &programFolder, const QString &userPrefsFolder);
+// Start-up step: log mask, the preferences store (made in the application's place for it),
+// trace.
+void InitGlobals(std::shared_ptr<PrefManagerClass> &prefs, const QString &programFolder,
+                 const QString &userPrefsFolder);

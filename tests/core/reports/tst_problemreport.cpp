@@ -104,7 +104,7 @@ private Q_SLOTS:
         // The real wait: 30 seconds without progress.
         QCOMPARE(endpoint.TimeoutSeconds, 30.0);
         // A reporter posts to the endpoint it was made with.
-        ProblemReporter reporter(endpoint, mRealClock, {});
+        ProblemReporter reporter(endpoint, mRealClock, {}, mServices);
         QCOMPARE(reporter.Endpoint().Url, endpoint.Url);
         QCOMPARE(reporter.Endpoint().Recipient, endpoint.Recipient);
         // An https endpoint needs a TLS backend in this Qt.
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QString, subject);
         QFETCH(QString, email);
         QFETCH(QString, text);
-        SinkReporter sink(mRealClock);
+        SinkReporter sink(mRealClock, mServices);
         ReportEndpoint endpoint = DefaultReportSettings();
         endpoint.Recipient = QString::fromUtf8("reports+vandrel@example.com");
         QVERIFY(sink.Start(endpoint, "/formmail"));
@@ -187,7 +187,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, text);
-        SinkReporter sink(mRealClock);
+        SinkReporter sink(mRealClock, mServices);
         QVERIFY(sink.Start());
         TraceCapture trace;
         sink.reporter().PostStringArrayReport(lines, "Log File");
@@ -237,7 +237,7 @@ private Q_SLOTS:
     void cancelWhileTheReportIsMadeSendsNothing()
     {
         QFETCH(bool, quit);
-        SinkReporter sink(mRealClock);
+        SinkReporter sink(mRealClock, mServices);
         QVERIFY(sink.Start());
         TraceCapture trace;
         const QRect poster(100, 50, 600, 453);
@@ -282,13 +282,22 @@ private Q_SLOTS:
         QTest::newRow("default preferences") << "defaults" << QString(DefaultUserEmailAddress) << none;
         QTest::newRow("no store") << "no store" << "" << cannot;
         QTest::newRow("unreadable value") << "throws" << "" << cannot;
+        // The reporter reads the store it was handed, not whichever runs.
+        QTest::newRow("the store handed in") << "handed" << "handed@example.org" << none;
     }
     void emailAddress()
     {
         QFETCH(QString, setup);
         QFETCH(QString, email);
         QFETCH(QStringList, warnings);
-        SinkReporter sink(mRealClock);
+        AppServices handed;
+        if (setup == "handed") {
+            handed.prefs = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), mPrefsDir.path(),
+                                                              mPrefsDir.path());
+            handed.prefs->RegisterItem("UserEmailAddress", PrefValueKind::Text);
+            handed.prefs->Set("UserEmailAddress", PrefValue::fromString("handed@example.org"));
+        }
+        SinkReporter sink(mRealClock, setup == "handed" ? handed : mServices);
         QVERIFY(sink.Start());
         if (setup == "no store") {
             mServices.prefs.reset();
@@ -309,7 +318,7 @@ private Q_SLOTS:
 
     void largeReportShowsItsProgress()
     {
-        SinkReporter sink(mRealClock, SlowReader);
+        SinkReporter sink(mRealClock, mServices, SlowReader);
         QVERIFY(sink.Start());
         TraceCapture trace;
         sink.reporter().PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
@@ -350,7 +359,7 @@ private Q_SLOTS:
 
     void cancelAtTheFirstProgress()
     {
-        SinkReporter sink(mRealClock, SlowReader);
+        SinkReporter sink(mRealClock, mServices, SlowReader);
         QVERIFY(sink.Start());
         TraceCapture trace;
         int pressedAfter = -1;
@@ -383,7 +392,7 @@ private Q_SLOTS:
 
     void cancelAfterTheLastProgress()
     {
-        SinkReporter sink(mRealClock, SlowReader);
+        SinkReporter sink(mRealClock, mServices, SlowReader);
         QVERIFY(sink.Start());
         TraceCapture trace;
         sink.dialogs.onValue = [&](FakeDialogState &dialog, int value) {
@@ -427,7 +436,7 @@ private Q_SLOTS:
         ManualClock clock;
         ClockSafetyNet net(clock);
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(url), clock, dialogs.Factory());
+        ProblemReporter reporter(EndpointAt(url), clock, dialogs.Factory(), mServices);
         TraceCapture trace;
         bool waitingJustBefore = false;
         dialogs.onValue = [&](FakeDialogState &, int value) {
@@ -456,7 +465,7 @@ private Q_SLOTS:
 
     void secondReportNestsInsideTheFirst()
     {
-        SinkReporter sink(mRealClock, {"--reply-delay", "1.0"});
+        SinkReporter sink(mRealClock, mServices, {"--reply-delay", "1.0"});
         QVERIFY(sink.Start());
         TraceCapture trace;
         bool innerStarted = false;

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "common/FakeKeyState.h"
 #include "device/SerialPorts.h"
@@ -46,8 +47,8 @@ class TestAppQuitSignal : public QObject
 private Q_SLOTS:
     void sigtermQuitsAndSavesThePreferences()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(AppInstance()->FirstWindow(), 10000);
-        MainWindow *w = AppInstance()->FirstWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<App *>(qApp)->FirstWindow(), 10000);
+        MainWindow *w = qobject_cast<App *>(qApp)->FirstWindow();
         w->DevicesPopup()->setCurrentIndex(1);
         emit w->DevicesPopup()->activated(1);
         QCOMPARE(w->MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
@@ -55,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file));
 
         QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
-        QCOMPARE(AppInstance()->exec(), 0);
+        QCOMPARE(qobject_cast<App *>(qApp)->exec(), 0);
 
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -68,20 +69,13 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir program, user;
-    gUser = &user;
     TestKeyState keys;
     WindowTestPorts ports;
     NoDialogs dialogs;
     gDialogs = &dialogs;
-
-    AppPlatform platform;
-    platform.keys = &keys;
-    platform.dialogs = &dialogs;
-    platform.programFolder = program.path();
-    platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = WindowsOn(&ports);
-    App app(argc, argv, platform);
+    TestAppPlatform setup(&keys, &dialogs, &ports);
+    gUser = &setup.user;
+    App app(argc, argv, setup.platform);
 
     FakeDevice device;
     ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};

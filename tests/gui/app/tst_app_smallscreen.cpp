@@ -29,8 +29,8 @@ class TestAppSmallScreen : public QObject
 private Q_SLOTS:
     void firstWindowLiesInsideTheArea()
     {
-        QTRY_VERIFY(AppInstance()->FirstWindow());
-        MainWindow *w = AppInstance()->FirstWindow();
+        QTRY_VERIFY(qobject_cast<App *>(qApp)->FirstWindow());
+        MainWindow *w = qobject_cast<App *>(qApp)->FirstWindow();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QRect area(0, 0, 1024, 600);
         const QRect frame = w->frameGeometry();

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "common/FakeKeyState.h"
 #include "common/FakeTraceWindow.h"
@@ -57,8 +58,8 @@ class TestErrorBurst : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(AppInstance()->FirstWindow(), 10000);
-        w = AppInstance()->FirstWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<App *>(qApp)->FirstWindow(), 10000);
+        w = qobject_cast<App *>(qApp)->FirstWindow();
         w->DevicesPopup()->setCurrentIndex(1);
         emit w->DevicesPopup()->activated(1);
         QCOMPARE(w->MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
@@ -180,19 +181,12 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir program, user;
     TestKeyState keys;
     WindowTestPorts ports;
     ModalBoxes boxes;
     gBoxes = &boxes;
-
-    AppPlatform platform;
-    platform.keys = &keys;
-    platform.dialogs = &boxes;
-    platform.programFolder = program.path();
-    platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = WindowsOn(&ports);
-    App app(argc, argv, platform);
+    TestAppPlatform setup(&keys, &boxes, &ports);
+    App app(argc, argv, setup.platform);
     app.setQuitOnLastWindowClosed(false);
 
     FakeDevice device;

@@ -1,6 +1,7 @@
 // The port chooser on a real combo box, wired the way a window wires it.
 #include "log/AppServices.h"
 #include "common/FakeLinkWindow.h"
+#include "common/RunningPrefs.h"
 #include "device/ComboBoxPopupMenu.h"
 #include "fakedevice/FakeDevice.h"
 #include "prefs/PrefManager.h"
@@ -15,17 +16,10 @@ class tst_ComboBoxPopupMenu : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir mPrefsDir;
-    // The running application's services, as the application would hold them.
-    AppServices mServices;
-    RunningAppServices mRunning{mServices};
+    // The running application's services and store, as the application would hold them.
+    RunningTestPrefs mPrefs;
 
 private slots:
-    void initTestCase()
-    {
-        CheckFoldersExist(mPrefsDir.path(), mPrefsDir.path());
-        InitPrefs();
-    }
 
     void pressRebuildsAndAChosenRowConnects()
     {
@@ -40,11 +34,11 @@ private slots:
         FakePortList ports;
         TestKeyState keys;
         FakeLinkDialogs dialogs;
-        LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, mServices.prefs});
+        LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, mPrefs.services.prefs});
         int presses = 0;
-        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [&](int x, int y, bool *keepClosed) {
+        menu.SetMouseDown([&](int x, int y) {
             ++presses;
-            *keepClosed = controller.DevicesPopup().Event_MouseDown(x, y);
+            return controller.DevicesPopup().Event_MouseDown(x, y);
         });
         QObject::connect(&menu, &ComboBoxPopupMenu::SelectionChanged,
                          [&] { controller.DevicesPopup_SelectionChanged(); });
@@ -79,8 +73,11 @@ private slots:
         emit combo.activated(0);
         QCOMPARE(console.status.size(), 1);
 
-        // A receiver can keep the list from opening.
-        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [](int, int, bool *keepClosed) { *keepClosed = true; });
+        // The call can keep the list from opening.
+        menu.SetMouseDown([&](int, int) {
+            ++presses;
+            return true;
+        });
         QTest::mousePress(&combo, Qt::LeftButton);
         QCOMPARE(presses, 2);
         QVERIFY(!combo.view()->isVisible());

@@ -4,6 +4,7 @@
 #include "common/FormSinkServer.h"
 #include "reports/Clock.h"
 #include "reports/PostFormSocket.h"
+#include "log/AppServices.h"
 #include "reports/ProblemReport.h"
 #include "reports/SendProgressDialog.h"
 #include "menu/MenuHandlers.h"
@@ -93,8 +94,10 @@ class TestLogger : public QObject
 {
     Q_OBJECT
     SystemClock mClock;
+    // No preferences store: the reports go without the user's address.
+    AppServices mServices;
     // For the windows that post nothing; its progress windows are the program's.
-    ProblemReporter mReporter{DefaultReportSettings(), mClock, SendProgressWindows()};
+    ProblemReporter mReporter{DefaultReportSettings(), mClock, SendProgressWindows(), mServices};
 
 private Q_SLOTS:
     void init() { Trace::ResetForTest(); }
@@ -240,6 +243,38 @@ private Q_SLOTS:
         }
     }
 
+    // Tab and Shift+Tab go from control to control: the list, Close, Send and round again;
+    // the arrow keys still move within the list.
+    void tabMovesBetweenTheControls()
+    {
+        Logger logger(mReporter);
+        for (int i = 0; i < 3; ++i) {
+            LoggerMsgRec row("", "", QStringLiteral("line %1").arg(i));
+            logger.LogEvent(&row);
+        }
+        logger.show();
+        logger.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&logger));
+        QTableView *list = logger.ListBox1();
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(list->hasFocus());
+
+        const QList<QWidget *> order{list, logger.PBCLose(), logger.PBSend(), list};
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+        }
+        for (qsizetype i = order.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+        }
+        QCOMPARE(list->currentIndex().row(), 1);
+    }
+
     void dumpListbox_data()
     {
         QTest::addColumn<QList<LoggerMsgRec>>("rows");
@@ -375,7 +410,7 @@ private Q_SLOTS:
     {
         FormSinkServer server;
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows(), mServices);
         ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         LogMsg("a traced line", 0xFFFF);
@@ -438,7 +473,7 @@ private Q_SLOTS:
     {
         FormSinkServer server;
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows(), mServices);
         ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         logger->move(150, 120);
@@ -487,7 +522,7 @@ private Q_SLOTS:
     {
         FormSinkServer server(SlowReader());
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows(), mServices);
         ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         const QString time = QStringLiteral("        001,234");
@@ -524,7 +559,7 @@ private Q_SLOTS:
     {
         FormSinkServer server({"--reply-delay", "1.0"});
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows(), mServices);
         ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         bool closedDuringPost = false;

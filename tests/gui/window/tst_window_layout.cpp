@@ -5,11 +5,16 @@
 #include "window/JewelClass.h"
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
+#include "log/LineEnding.h"
+#include "menu/MenuHandlers.h"
 #include "results/CaptureResultsController.h"
 #include "results/SpeedsChart.h"
+#include "results/SpeedsListbox.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -279,11 +284,13 @@ private slots:
     void resizeMovesStretchesAndKeeps();
     void checkBoxesSpreadAfterResize();
     void focusOrderFollowsTabNumbers();
+    void tabWalksTheResultsPage();
     void initialStates();
     void bindingsInOrder();
     void buildingCallsNoHandler();
     void wifiPageTexts();
     void passwordIsMasked();
+    void consoleTakesNoTyping();
     void twoWindowsShareNothing();
     void plotAreaKeepsItsShare_data();
     void plotAreaKeepsItsShare();
@@ -341,7 +348,28 @@ void TestWindowLayout::controls()
     QCOMPARE(control->parentWidget(), container);
 
     QCOMPARE(RectInArea(control, w.ContentArea()), QRect(row.left, row.top, row.width, row.height));
-    QCOMPARE(w.Anchoring()->AnchorsOf(control), ParseAnchors(row.anchors));
+    // Its anchors, seen as they act: the window grows, the control follows the edges it is
+    // anchored to (a series box only upright: it is spread under the chart as well). A window
+    // of its own: the first resize spreads the boxes for good.
+    {
+        auto own = OpenWindow();
+        MainWindow &w = *own;
+        QWidget *control = w.findChild<QWidget *>(name);
+        QWidget *area = w.ContentArea();
+        const QSize design(1024, 500);
+        const QRect at = RectInArea(control, area);
+        const QSize chrome = w.size() - area->size();
+        const QSize grown = design + QSize(37, 23);
+        w.resize(grown + chrome);
+        QTRY_COMPARE(area->size(), grown);
+        QRect expected = AnchoredRect(at, ParseAnchors(row.anchors), design, grown);
+        QRect seen = RectInArea(control, area);
+        if (name.startsWith(QLatin1String("CB"))) {
+            expected.moveLeft(0);
+            seen.moveLeft(0);
+        }
+        QCOMPARE(seen, expected);
+    }
     if (row.caption)
         QCOMPARE(Caption(control), QString::fromLatin1(row.caption));
     QVERIFY(control->isEnabled());
@@ -484,13 +512,43 @@ void TestWindowLayout::focusOrderFollowsTabNumbers()
     QVERIFY(order.indexOf(QStringLiteral("PBAddWiFiNetwork")) > order.indexOf(QStringLiteral("tfSSID")));
 }
 
+// Real Tab and Shift+Tab presses on the results page go from control to control in the
+// layout's order and leave the list; the arrow keys still move within it.
+void TestWindowLayout::tabWalksTheResultsPage()
+{
+    MainWindow w(WindowTestServices());
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Results().HandleJSONText(CaptureText(40).toUtf8());
+    QCOMPARE(w.PanelPages()->currentIndex(), 1);
+    QWidget *list = w.SpeedsListbox();
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    w.SpeedsListbox()->setCurrentIndex(w.SpeedsListbox()->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(w.SpeedsListbox()->currentIndex().row(), 1);
+
+    const QList<QWidget *> order{list, w.PBSaveAsCSV(), w.CBIntervalSpeed(), w.CBIntervalAccel(),
+                                 w.CBOverallAccel(), w.CBOverallSpeed()};
+    const auto name = [](QWidget *c) { return c ? c->objectName() : QStringLiteral("nothing"); };
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(name(QApplication::focusWidget()), name(order[i]));
+    }
+    for (qsizetype i = order.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(name(QApplication::focusWidget()), name(order[i]));
+    }
+    QCOMPARE(w.SpeedsListbox()->currentIndex().row(), 1);
+}
+
 void TestWindowLayout::initialStates()
 {
     auto w = std::make_unique<MainWindow>(WindowTestServices());
     QCOMPARE(w->PanelPages()->count(), 3);
     QCOMPARE(w->PanelPages()->currentIndex(), 0);
     QCOMPARE(w->MessageArea()->Text(), QString());
-    QVERIFY(w->MessageArea()->isReadOnly());
     QCOMPARE(w->MessageArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(w->MessageArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     // No length limit: a line longer than any text area's default limit is kept whole.
@@ -591,10 +649,45 @@ void TestWindowLayout::passwordIsMasked()
     QCOMPARE(w.tfSSID()->echoMode(), QLineEdit::Normal);
 }
 
+// The console is read-only: keys typed into it, pasting, cutting and deleting leave its text
+// alone; only the window's own line for every key (Event_KeyDown) is added.
+void TestWindowLayout::consoleTakesNoTyping()
+{
+    auto w = OpenWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    ConsoleView *console = w->MessageArea();
+    console->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), console);
+    console->StatusMessage(QStringLiteral("device line"));
+    console->SelectAllText();
+    const QString before = console->Text();
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+    for (const char *command : {"EditPaste", "EditCut", "EditClear", "EditUndo"}) {
+        QVERIFY2(!MenuHandlers::Reachable(QLatin1String(command)), command);
+        QVERIFY2(!MenuHandlers::Dispatch(QLatin1String(command)), command);
+    }
+    QVERIFY(MenuHandlers::Reachable(QStringLiteral("EditCopy"))); // the check can see the console
+
+    const QList<QPair<int, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_X, {}},         {Qt::Key_Space, {}},  {Qt::Key_Return, {}},
+        {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}}, {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Insert, Qt::ShiftModifier},
+    };
+    for (const auto &[key, modifiers] : keys)
+        QTest::keyClick(console, Qt::Key(key), modifiers);
+    QString keyLines;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        keyLines += QStringLiteral("Window KeyDown event") + PlatformLineEnding();
+    QCOMPARE(console->Text(), before + keyLines);
+}
+
 void TestWindowLayout::twoWindowsShareNothing()
 {
     MainWindow a(WindowTestServices()), b(WindowTestServices());
-    QCOMPARE(a.Anchoring()->Size(), b.Anchoring()->Size());
+    QCOMPARE(a.ContentArea()->size(), b.ContentArea()->size());
     for (const Row &row : kRows) {
         auto *ca = a.findChild<QWidget *>(QLatin1String(row.name));
         auto *cb = b.findChild<QWidget *>(QLatin1String(row.name));
