@@ -33,10 +33,10 @@ def fail(msg):
 
 
 class Display:
-    def __init__(self):
+    def __init__(self, size="1920x1080"):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         num = b""
@@ -136,6 +136,123 @@ class Display:
             self.proc.wait(timeout=10)
         except subprocess.TimeoutExpired:
             self.proc.kill()
+
+
+def root_cardinals(display, prop):
+    """The numbers of a property of the root window (CARDINAL or WINDOW lists)."""
+    out = subprocess.run(["xprop", "-root", prop], env=display.env(), capture_output=True, text=True).stdout
+    if "=" not in out and "#" not in out:
+        return []
+    values = out.split("#", 1)[1] if "#" in out else out.split("=", 1)[1]
+    return [int(v.strip(), 0) for v in values.split(",") if v.strip()]
+
+
+def frame_of(display, wid):
+    """The window's frame on screen: its inner geometry grown by _NET_FRAME_EXTENTS. (xwininfo
+    gives the inner window's place on the screen; xdotool's adds the frame's offset once more.)"""
+    info = subprocess.run(["xwininfo", "-id", wid], env=display.env(), capture_output=True, text=True).stdout
+    vals = {}
+    for line in info.splitlines():
+        if ":" in line:
+            key, value = line.split(":", 1)
+            vals[key.strip()] = value.strip()
+    try:
+        x, y = int(vals["Absolute upper-left X"]), int(vals["Absolute upper-left Y"])
+        w, h = int(vals["Width"]), int(vals["Height"])
+    except (KeyError, ValueError):
+        return None
+    out = subprocess.run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], env=display.env(), capture_output=True,
+                         text=True).stdout
+    if "=" not in out:
+        return None
+    left, right, top, bottom = [int(v) for v in out.split("=", 1)[1].split(",")]
+    return x - left, y - top, w + left + right, h + top + bottom
+
+
+def start_window_manager(display, folder):
+    """Starts openbox on the display; returns once it manages windows (it runs its start-up
+    command then, which writes to a named pipe here)."""
+    ready_pipe = os.path.join(folder, "openbox-ready")
+    if not os.path.exists(ready_pipe):
+        os.mkfifo(ready_pipe)
+    # A pipe that no writer has opened yet does not read as ready.
+    fd = os.open(ready_pipe, os.O_RDONLY | os.O_NONBLOCK)
+    wm = subprocess.Popen(["openbox", "--startup", "sh -c 'echo started > %s'" % ready_pipe], env=display.env(),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        ready, _, _ = select.select([fd], [], [], 30)
+        said = os.read(fd, 64).decode().strip() if ready else ""
+    finally:
+        os.close(fd)
+    if said != "started":
+        wm.kill()
+        fail("openbox did not start")
+    return wm
+
+
+def first_window_fits_the_screen(progdir, home, artefacts):
+    """On laptop-sized screens under a window manager (and at 150 % and 200 % on a full HD one)
+    the first window, frame and all, lies inside the available area; with Ctrl held at the
+    start the log window is in front of it."""
+    cases = [("1366x768", {}, True), ("1280x720", {}, False),
+             ("1920x1080", {"QT_SCALE_FACTOR": "1.5"}, False), ("1920x1080", {"QT_SCALE_FACTOR": "2"}, False)]
+    for size, extra, ctrl in cases:
+        name = size + "".join("-scale" + v for v in extra.values())
+        display = Display(size)
+        wm = None
+        proc = None
+        try:
+            wm = start_window_manager(display, home)
+            held = display.hold("ctrl") if ctrl else None
+            env = display.env({"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                               "XDG_RUNTIME_DIR": home, **extra})
+            proc = subprocess.Popen([os.path.join(progdir, "vandrel")], env=env, cwd=home,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            (wid,) = display.wait_windows(MAIN_TITLE, 1)[:1]
+            if held:
+                display.wait_windows(LOG_TITLE, 1)
+                display.release(held, "ctrl")
+            ax, ay, aw, ah = root_cardinals(display, "_NET_WORKAREA")[:4]
+            sw, sh = [int(v) for v in size.split("x")]
+            # The window manager frames the window after mapping it, and the program fits it
+            # then: wait for a frame that lies inside (at 200 % the window's minimum height
+            # is taller than the screen: its top, left and right edges then).
+            deadline = time.time() + 20
+            frame = None
+            inside = False
+            while time.time() < deadline and not inside:
+                frame = frame_of(display, wid)
+                if frame:
+                    fx, fy, fw, fh = frame
+                    inside = fx >= ax and fy >= ay and fx + fw <= ax + aw and (
+                        fy + fh <= ay + ah or (extra.get("QT_SCALE_FACTOR") == "2" and fy == ay))
+            display.wait_painted(wid)
+            display.screenshot(os.path.join(artefacts, "e2e-first-window-%s.png" % name))
+            print("%s: work area %d,%d %dx%d, first window's frame %s" % (name, ax, ay, aw, ah, frame))
+            if not inside:
+                fail("%s: the first window's frame %s does not lie inside the work area %d,%d %dx%d"
+                     % (name, frame, ax, ay, aw, ah))
+            if ctrl:
+                logs = display.windows(LOG_TITLE)
+                deadline = time.time() + 20
+                top = None
+                while time.time() < deadline and top != int(logs[0]):
+                    stacking = root_cardinals(display, "_NET_CLIENT_LIST_STACKING")
+                    top = stacking[-1] if stacking else None
+                if top != int(logs[0]):
+                    fail("%s: the log window is not in front of the main window (stacking %s, log %s)"
+                         % (name, root_cardinals(display, "_NET_CLIENT_LIST_STACKING"), logs[0]))
+                display.wait_painted(logs[0])
+                display.screenshot(os.path.join(artefacts, "e2e-log-window-in-front-%s.png" % name))
+                print("%s: the log window is in front" % name)
+        finally:
+            if proc and proc.poll() is None:
+                proc.terminate()
+                proc.wait(timeout=20)
+            if wm:
+                wm.kill()
+                wm.wait()
+            display.close()
 
 
 def several_colours(rgb):
@@ -548,6 +665,7 @@ def main():
             fail("no new preferences file after the restore run")
         print("restore question answered with \"Defaults\": backup kept, new file written")
 
+        first_window_fits_the_screen(progdir, home, args.artefacts)
         sigterm_saves_the_chosen_port(display, progdir, home, args.artefacts)
         named_pipe_as_preferences(display, progdir, home)
         lost_display_saves_the_chosen_port(progdir, home, args.artefacts)

@@ -3,6 +3,9 @@
 #include "log/AppVersion.h"
 #include "log/LineEnding.h"
 
+#include <algorithm>
+#include <utility>
+
 QString Int64ToString(qint64 value)
 {
     return QString::number(value);
@@ -18,6 +21,23 @@ QString AboutText()
     const QString eol = PlatformLineEnding();
     return QStringLiteral("Vandrel Console ") + eol + eol + QStringLiteral("Version ")
         + AppVersion().shortVersion + QStringLiteral(" Build ") + Int64ToString(AppVersion().buildNumber);
+}
+
+QRect FitFrameInArea(const QRect &frame, const QRect &area, const QSize &minimumFrame)
+{
+    if (area.isEmpty())
+        return frame;
+    // One axis: the start and length that fit [areaStart, areaStart + areaLength).
+    const auto fit = [](int start, int length, int areaStart, int areaLength, int minimum) {
+        if (length > areaLength)
+            length = std::max(areaLength, minimum);
+        start = std::min(start, areaStart + areaLength - length);
+        start = std::max(start, areaStart);
+        return std::pair(start, length);
+    };
+    const auto [left, width] = fit(frame.left(), frame.width(), area.left(), area.width(), minimumFrame.width());
+    const auto [top, height] = fit(frame.top(), frame.height(), area.top(), area.height(), minimumFrame.height());
+    return QRect(left, top, width, height);
 }
 
 QPoint FirstWindowPosition(const QRect &area, int w, int h)

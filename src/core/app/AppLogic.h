@@ -17,3 +17,8 @@ QString AboutText();
 // vertical centre of the available area, fractions truncated toward zero and
 // nothing clamped to the display.
 QPoint FirstWindowPosition(const QRect &availableArea, int windowWidth, int windowHeight);
+
+// A window's frame moved the least distance that puts it inside the area; a frame larger
+// than the area is first sized down to it, though not below minimumFrame, and what still
+// sticks out then does so on the right and at the bottom. A frame inside stays as it is.
+QRect FitFrameInArea(const QRect &frame, const QRect &area, const QSize &minimumFrame);

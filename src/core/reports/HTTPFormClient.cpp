@@ -40,10 +40,17 @@ QString FormDictionary::Value(const QString &key) const
 
 QByteArray UrlEncodeFormText(const QString &text)
 {
+    QByteArray out;
+    AppendUrlEncodedFormText(out, text);
+    return out;
+}
+
+void AppendUrlEncodedFormText(QByteArray &out, const QString &text)
+{
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray utf8 = text.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size() * 3 / 2);
+    if (out.isEmpty()) // appending many texts is left to the array's own growth
+        out.reserve(utf8.size() * 3 / 2);
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' || c == '-'
@@ -57,7 +64,6 @@ QByteArray UrlEncodeFormText(const QString &text)
             out.append(hex[c & 0x0F]);
         }
     }
-    return out;
 }
 
 QByteArray UrlEncodeForm(const FormDictionary &form)
@@ -85,7 +91,12 @@ HTTPFormClient::~HTTPFormClient()
 
 void HTTPFormClient::SetFormData(const FormDictionary &form)
 {
-    mBody = UrlEncodeForm(form);
+    SetFormBody(UrlEncodeForm(form));
+}
+
+void HTTPFormClient::SetFormBody(QByteArray encoded)
+{
+    mBody = std::move(encoded);
     SetRequestHeader(QStringLiteral("Content-type"), QStringLiteral("application/x-www-form-urlencoded"));
 }
 

@@ -27,6 +27,8 @@ private:
 // application/x-www-form-urlencoded: UTF-8 bytes, letters, digits and "*-._"
 // kept, space as "+", everything else %XX.
 QByteArray UrlEncodeFormText(const QString &text);
+// The same, appended to out.
+void AppendUrlEncodedFormText(QByteArray &out, const QString &text);
 QByteArray UrlEncodeForm(const FormDictionary &form);
 
 using HTTPHeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -44,6 +46,8 @@ public:
     // Makes the form the request body and sets "Content-type" to the plain
     // form type; a Content-type set afterwards replaces it.
     void SetFormData(const FormDictionary &form);
+    // The same with a form already encoded (UrlEncodeForm).
+    void SetFormBody(QByteArray encoded);
     QByteArray FormBody() const { return mBody; }
 
     // Header names go out spelled as given; setting a name again (in any

@@ -92,8 +92,16 @@ QStringList LogRowModel::DumpLines() const
 {
     QStringList lines;
     lines.reserve(mRows.size());
-    const QString gap = QStringLiteral("  ");
-    for (const LoggerMsgRec &rec : mRows)
-        lines.append(rec.EventTime + gap + rec.BlockTime + gap + rec.EventName);
+    for (int row = 0; row < mRows.size(); ++row)
+        lines.append(Line(row));
     return lines;
+}
+
+QString LogRowModel::Line(int row) const
+{
+    if (row < 0 || row >= mRows.size())
+        return {};
+    const LoggerMsgRec &rec = mRows.at(row);
+    const QString gap = QStringLiteral("  ");
+    return rec.EventTime + gap + rec.BlockTime + gap + rec.EventName;
 }

@@ -34,6 +34,8 @@ public:
 
     // One line per row: the three cells joined by two spaces.
     QStringList DumpLines() const;
+    // The line of one row, as DumpLines gives it.
+    QString Line(int row) const;
 
 private:
     QList<LoggerMsgRec> mRows;

@@ -35,7 +35,7 @@ void PostFormSocket::SetSendProgressDialogEnabled(bool enabled)
     mSendProgressDialogEnabled = enabled;
     if (enabled) {
         if (!mSendProgressDlg) {
-            mSendProgressDlg = mDialogs ? mDialogs() : nullptr;
+            mSendProgressDlg = mDialogs ? mDialogs(ProgressWindowOver) : nullptr;
             if (!mSendProgressDlg)
                 mSendProgressDlg = std::make_unique<HeadlessProgress>();
         }

@@ -2,6 +2,7 @@
 
 #include "reports/HTTPFormClient.h"
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -21,8 +22,10 @@ public:
     virtual bool AbortSend() const = 0;
 };
 
-// Makes one progress window each time it is called; an empty one means no window.
-using SendProgressDialogFactory = std::function<std::unique_ptr<SendProgressDialogInterface>()>;
+// Makes one progress window each time it is called, centred on `over` (the frame of the
+// window that posts, in screen coordinates; empty: where the platform puts it). An empty
+// factory means no window.
+using SendProgressDialogFactory = std::function<std::unique_ptr<SendProgressDialogInterface>(const QRect &over)>;
 
 // The HTTP form poster with an optional progress window. One socket serves one post.
 class PostFormSocket : public HTTPFormClient
@@ -51,6 +54,9 @@ public:
     SendProgressDialogInterface *SendProgressDlg() const { return mSendProgressDlg.get(); }
 
     qint64 TotalBytesSent = 0;
+
+    // The frame of the window that posts: the progress window opens centred on it.
+    QRect ProgressWindowOver;
 
 private:
     const SendProgressDialogFactory mDialogs;

@@ -21,6 +21,7 @@
 #include "log/QtKeyState.h"
 #include "app/QuitSignals.h"
 #include "app/ScreenArea.h"
+#include "app/WindowFit.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -189,16 +190,23 @@ void App::Event_Opening()
 {
     setQuitOnLastWindowClosed(true);
     InitGlobals(mServices.prefs, mPlatform.programFolder, mPlatform.userPrefsFolder);
+    // The restore question below runs the event loop: the log window may be closed meanwhile.
+    QPointer<Logger> log;
     if (mServices.keys->IsKeyDown(2))
-        ShowLogWindow(*mReporter);
+        log = ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
     ReadPrefs();
     mPrefsRead = true;
     MainWindow *window = NewMainWindow();
     mFirstWindow = window;
     // The layout's design size, not the size with the menu bar and toolbar added.
-    const QPoint at = FirstWindowPosition(mPlatform.screen->FirstDisplayAvailableArea(), 1024, 500);
-    window->move(at);
+    const QRect area = mPlatform.screen->FirstDisplayAvailableArea();
+    window->move(FirstWindowPosition(area, 1024, 500));
+    // With its menu bar, toolbar and frame the window is larger than that: none of it off the area.
+    KeepInsideArea(window, area);
+    // The log window asked for at the start stays in front of the window that opens after it.
+    if (log)
+        log->ComeToFrontOf(window);
     LogMsg(QStringLiteral("Finished App.Open"), 0xFFFF);
 }
 

@@ -18,6 +18,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -156,6 +159,47 @@ void Logger::resizeEvent(QResizeEvent *event)
         PlaceControls();
 }
 
+namespace {
+// Calls back once, when the watched window is first exposed.
+class FirstExposure final : public QObject
+{
+public:
+    FirstExposure(QWindow *watched, QObject *owner, std::function<void()> exposed)
+        : QObject(owner), mExposed(std::move(exposed))
+    {
+        watched->installEventFilter(this);
+        connect(watched, &QObject::destroyed, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            mExposed();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> mExposed;
+};
+} // namespace
+
+void Logger::ComeToFrontOf(QWidget *other)
+{
+    const auto toFront = [this] {
+        if (!isVisible())
+            return;
+        raise();
+        activateWindow();
+    };
+    toFront();
+    if (other && other->windowHandle() && !other->windowHandle()->isExposed())
+        new FirstExposure(other->windowHandle(), this, toFront);
+}
+
 void Logger::ListBox1_Opening()
 {
     mRows->SetColumnAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
@@ -169,19 +213,32 @@ void Logger::PBCLose_Pressed()
 
 void Logger::PBSend_Pressed()
 {
+    // One press, one report: while one goes out, Send starts nothing.
+    if (mPostDepth > 0)
+        return;
     // The post runs the event loop; a close meanwhile must not delete us
     // under our own feet.
     struct Depth
     {
         Logger *self;
-        explicit Depth(Logger *l) : self(l) { ++self->mPostDepth; }
+        explicit Depth(Logger *l) : self(l)
+        {
+            ++self->mPostDepth;
+            self->mPBSend->setEnabled(false);
+        }
         ~Depth()
         {
+            self->mPBSend->setEnabled(true);
             if (--self->mPostDepth == 0 && self->mClosed)
                 self->DeleteIfClosed();
         }
     } depth(this);
-    mReporter.PostStringArrayReport(DumpListbox(), QStringLiteral("Log File"));
+    // The rows listed now, read a slice at a time as the report is made; rows listed
+    // meanwhile come after them and are not part of it.
+    const int listed = mRows->rowCount();
+    LoggerListModel *rows = mRows;
+    mReporter.PostLinesReport(
+        listed, [rows](qsizetype row) { return rows->Line(int(row)); }, QStringLiteral("Log File"), frameGeometry());
 }
 
 void Logger::Timer1_Action()
@@ -245,11 +302,11 @@ void Logger::DeleteIfClosed()
     }
 }
 
-void ShowLogWindow(ProblemReporter &reporter)
+Logger *ShowLogWindow(ProblemReporter &reporter)
 {
     if (Trace::LoggerWindow()) {
         Trace::SetLogToWindow(true);
-        return;
+        return nullptr;
     }
     auto *window = new Logger(reporter);
     window->SetDeleteWhenClosed(true);
@@ -260,4 +317,5 @@ void ShowLogWindow(ProblemReporter &reporter)
     for (const QString &line : header)
         window->MsgQueue().append(LoggerMsgRec(QString(), QString(), line));
     Trace::SetLogToWindow(true);
+    return window;
 }

@@ -52,6 +52,10 @@ public:
     // One line per list row: the three cells joined by two spaces.
     QStringList DumpListbox() const;
 
+    // Brings this window to the front, over `other`, and again once `other` is first
+    // exposed: a window manager puts a window it has just mapped on top.
+    void ComeToFrontOf(QWidget *other);
+
     // Deletes the window once it is closed (and no post of its own is running).
     void SetDeleteWhenClosed(bool on) { mDeleteWhenClosed = on; }
 
@@ -79,5 +83,6 @@ private:
     bool mDeleteQueued = false;
 };
 
-// Opens the log window (or, when one exists, turns row queueing back on).
-void ShowLogWindow(ProblemReporter &reporter);
+// Opens the log window (or, when one exists, turns row queueing back on); gives the
+// window it opened, or none.
+Logger *ShowLogWindow(ProblemReporter &reporter);

@@ -1,23 +1,44 @@
 #include "reports/SendProgressDialog.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 
-SendProgressDialog::SendProgressDialog()
+#include <algorithm>
+
+SendProgressDialog::SendProgressDialog(const QRect &over)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
     CreateControls();
+    PlaceOver(over);
     show();
+}
+
+void SendProgressDialog::PlaceOver(const QRect &over)
+{
+    if (over.isEmpty())
+        return;
+    QRect frame(QPoint(0, 0), frameGeometry().size());
+    frame.moveCenter(over.center());
+    // Kept on the poster's screen, as far as it goes.
+    if (QScreen *screen = QGuiApplication::screenAt(over.center())) {
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    }
+    move(frame.topLeft());
 }
 
 void SendProgressDialog::Layout()
 {
+    // Floating: shown without a parent, it would go behind the log window at the next click there.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMinimizeButtonHint);
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Send Progress"));
     setFixedSize(331, 105);
 }
@@ -56,7 +77,7 @@ namespace {
 class SendProgressWindow final : public SendProgressDialogInterface
 {
 public:
-    SendProgressWindow() : mDialog(new SendProgressDialog) {}
+    explicit SendProgressWindow(const QRect &over) : mDialog(new SendProgressDialog(over)) {}
 
     void ShowDialog() override
     {
@@ -83,5 +104,5 @@ private:
 
 SendProgressDialogFactory SendProgressWindows()
 {
-    return [] { return std::make_unique<SendProgressWindow>(); };
+    return [](const QRect &over) { return std::make_unique<SendProgressWindow>(over); };
 }

@@ -13,7 +13,8 @@ class SendProgressDialog : public QWidget
 {
     Q_OBJECT
 public:
-    SendProgressDialog();
+    // Opens centred on `over` (a window's frame on screen), when one is given.
+    explicit SendProgressDialog(const QRect &over = QRect());
 
     QPushButton *PushButton1() const { return mPushButton1; }
     QProgressBar *SendProgress() const { return mSendProgress; }
@@ -25,6 +26,7 @@ public:
 
 private:
     void Layout();
+    void PlaceOver(const QRect &over);
     void CreateControls();
     void _CreateControls0();
 
@@ -32,5 +34,6 @@ private:
     QPushButton *mPushButton1 = nullptr;
 };
 
-// Progress windows for a form poster: a new SendProgressDialog for each one it asks for.
+// Progress windows for a form poster: a new SendProgressDialog for each one it asks for,
+// over the window that posts.
 SendProgressDialogFactory SendProgressWindows();

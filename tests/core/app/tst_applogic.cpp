@@ -25,6 +25,46 @@ private Q_SLOTS:
         QCOMPARE(FirstWindowPosition(area, 1024, 500), expected);
     }
 
+    void fitFrameInArea_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("expected");
+        const QSize min(640, 560);
+        QTest::newRow("inside stays") << QRect(448, 330, 1024, 610) << QRect(0, 0, 1920, 1040) << min
+                                      << QRect(448, 330, 1024, 610);
+        QTest::newRow("touching every edge stays") << QRect(0, 0, 1366, 768) << QRect(0, 0, 1366, 768) << min
+                                                   << QRect(0, 0, 1366, 768);
+        QTest::newRow("bottom out: up by as much") << QRect(171, 194, 1024, 609) << QRect(0, 0, 1366, 768) << min
+                                                   << QRect(171, 159, 1024, 609);
+        QTest::newRow("above a panel at the bottom") << QRect(171, 179, 1024, 609) << QRect(0, 0, 1366, 738) << min
+                                                     << QRect(171, 129, 1024, 609);
+        QTest::newRow("area below a top panel") << QRect(100, 10, 800, 600) << QRect(0, 30, 1280, 690) << min
+                                                << QRect(100, 30, 800, 600);
+        QTest::newRow("right and left edges") << QRect(900, 100, 1024, 600) << QRect(0, 0, 1280, 720) << min
+                                              << QRect(256, 100, 1024, 600);
+        QTest::newRow("off the left") << QRect(-40, 100, 800, 600) << QRect(0, 0, 1280, 720) << min
+                                      << QRect(0, 100, 800, 600);
+        QTest::newRow("area offset by a dock") << QRect(0, 0, 800, 600) << QRect(64, 0, 1216, 720) << min
+                                               << QRect(64, 0, 800, 600);
+        QTest::newRow("taller than the area: sized down") << QRect(200, 100, 1024, 800) << QRect(0, 0, 1280, 720)
+                                                          << min << QRect(200, 0, 1024, 720);
+        QTest::newRow("wider than the area: sized down") << QRect(-32, 50, 1024, 400) << QRect(0, 0, 960, 540)
+                                                         << QSize(640, 300) << QRect(0, 50, 960, 400);
+        QTest::newRow("never below the minimum; top-left shown") << QRect(-32, 10, 1024, 609) << QRect(0, 0, 960, 540)
+                                                                  << min << QRect(0, 0, 960, 560);
+        QTest::newRow("no area leaves it") << QRect(-5, -5, 10, 10) << QRect() << min << QRect(-5, -5, 10, 10);
+    }
+    void fitFrameInArea()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, area);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, expected);
+        QCOMPARE(FitFrameInArea(frame, area, minimum), expected);
+    }
+
     void texts()
     {
         QCOMPARE(Int64ToString(0), QStringLiteral("0"));

@@ -9,6 +9,7 @@
 #include "prefs/PrefsBootstrap.h"
 #include "common/FakeProgressDialog.h"
 #include "common/FormSinkServer.h"
+#include "common/SinkReporter.h"
 #include "common/ManualClock.h"
 #include "reports/PostFormSocket.h"
 
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 // A preference value whose text cannot be produced.
@@ -67,14 +70,6 @@ void ParseProgress(const FakeTraceWindow &window, QList<Progress> &reports, QLis
 
 // Server options that spread a few MB over many progress reports.
 const QStringList SlowReader{"--read-delay", "0.005", "--read-chunk", "16384", "--rcvbuf", "16384"};
-
-// The build's endpoint with another address.
-ReportEndpoint EndpointAt(const QString &url)
-{
-    ReportEndpoint endpoint = DefaultReportSettings();
-    endpoint.Url = url;
-    return endpoint;
-}
 } // namespace
 
 class TestProblemReport : public QObject
@@ -135,18 +130,16 @@ private Q_SLOTS:
         QFETCH(QString, subject);
         QFETCH(QString, email);
         QFETCH(QString, text);
-        FormSinkServer server;
-        QVERIFY(server.Start());
-        ReportEndpoint endpoint = EndpointAt(server.Url("/formmail"));
+        SinkReporter sink(mRealClock, mServices);
+        ReportEndpoint endpoint = DefaultReportSettings();
         endpoint.Recipient = QString::fromUtf8("reports+vandrel@example.com");
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(endpoint, mRealClock, dialogs.Factory(), mServices);
+        QVERIFY(sink.Start(endpoint, "/formmail"));
         UsePrefs(email);
         TraceCapture trace;
 
-        reporter.PostExceptionReport(text, subject);
+        sink.reporter().PostExceptionReport(text, subject);
 
-        const auto requests = server.WaitForRequests(1);
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         const QJsonObject r = requests[0];
         QCOMPARE(r["method"].toString(), QString("POST"));
@@ -176,9 +169,9 @@ private Q_SLOTS:
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
         QCOMPARE(trace.window.rows.last().EventName, QString("Finished posting form"));
         QCOMPARE(Trace::state().IndentLevel, 0);
-        QCOMPARE(dialogs.dialogs.size(), size_t(1));
-        QCOMPARE(dialogs.dialogs[0]->shown, 1);
-        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        QCOMPARE(sink.dialogs.dialogs.size(), size_t(1));
+        QCOMPARE(sink.dialogs.dialogs[0]->shown, 1);
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
     }
 
     void linesAreJoinedWithLineFeeds_data()
@@ -194,18 +187,89 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, text);
-        FormSinkServer server;
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
+        SinkReporter sink(mRealClock, mServices);
+        QVERIFY(sink.Start());
         TraceCapture trace;
-        reporter.PostStringArrayReport(lines, "Log File");
-        const auto requests = server.WaitForRequests(1);
+        sink.reporter().PostStringArrayReport(lines, "Log File");
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         const QString body = FormSinkServer::Field(requests[0], "Exception Report");
         // The header ends in its empty line, so an empty text leaves LF LF LF at the end.
         QVERIFY(body.endsWith("\n\n\n" + text + "\n"));
         QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("Log File"));
+    }
+
+    // The report made a few lines at a time is the form of the joined lines, however sliced.
+    void builderMakesTheFormOfTheJoinedLines_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("one empty") << QStringList({""});
+        QTest::newRow("several") << QStringList({"        001,234          001,234  About to post form", "", "c"});
+        QTest::newRow("line feeds and separators inside") << QStringList({"x\ny&z=1", "z+\n", " % "});
+        QTest::newRow("non-ASCII, a pair and lone halves")
+            << QStringList({QString::fromUtf8("Grüße — ✓ 😀"), QString(QChar(0xD800)), QString(QChar(0xDC00)) + "x"});
+    }
+    void builderMakesTheFormOfTheJoinedLines()
+    {
+        QFETCH(QStringList, lines);
+        const QStringList header({"  Date: 2026-01-02 03:04:05", QString::fromUtf8("  User's OS: Débian"), ""});
+        const QByteArray expected = UrlEncodeForm(
+            ReportForm("reports@example.com", lines.join('\n'), "Log File", "a+b@example.com", header));
+        for (qsizetype slice : {qsizetype(1), qsizetype(2), qsizetype(1000)}) {
+            ReportFormBuilder builder("reports@example.com", "Log File", "a+b@example.com", header, lines.size());
+            int calls = 0;
+            while (!builder.Add([&lines](qsizetype i) { return lines.at(i); }, slice))
+                ++calls;
+            QVERIFY(calls <= lines.size());
+            QCOMPARE(builder.TakeBody(), expected);
+        }
+    }
+
+    // Cancel pressed while the report is being made, or the application quitting then:
+    // nothing goes out, the window closes.
+    void cancelWhileTheReportIsMadeSendsNothing_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("Cancel pressed") << false;
+        QTest::newRow("the application quits") << true;
+    }
+    void cancelWhileTheReportIsMadeSendsNothing()
+    {
+        QFETCH(bool, quit);
+        SinkReporter sink(mRealClock, mServices);
+        QVERIFY(sink.Start());
+        TraceCapture trace;
+        const QRect poster(100, 50, 600, 453);
+        qsizetype asked = 0;
+        sink.reporter().PostLinesReport(
+            100000,
+            [&](qsizetype i) {
+                asked = std::max(asked, i + 1);
+                if (i == 1000 && !quit) // the user's click lands while the lines are read
+                    sink.dialogs.dialogs[0]->abort = true;
+                else if (i == 1000) // File > Quit: every running event loop is told to end
+                    QCoreApplication::exit(0);
+                return QStringLiteral("line %1").arg(i);
+            },
+            "Log File", poster);
+        if (quit) {
+            // The application's own loop ends here, which clears the quit for the loops after it.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+        QVERIFY2(asked < 100000, qPrintable(QString::number(asked)));
+        QCOMPARE(sink.dialogs.dialogs.size(), size_t(1));
+        QCOMPARE(sink.dialogs.dialogs[0]->over, poster);
+        QCOMPARE(sink.dialogs.dialogs[0]->shown, 1);
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
+        QCOMPARE(BlockRows(trace.window), QStringList());
+
+        // The next report is the first the sink sees.
+        sink.reporter().PostExceptionReport("the next report", "next");
+        const auto requests = sink.server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("next"));
     }
 
     void emailAddress_data()
@@ -226,9 +290,6 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(QString, email);
         QFETCH(QStringList, warnings);
-        FormSinkServer server;
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
         AppServices handed;
         if (setup == "handed") {
             handed.prefs = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), mPrefsDir.path(),
@@ -236,8 +297,8 @@ private Q_SLOTS:
             handed.prefs->RegisterItem("UserEmailAddress", PrefValueKind::Text);
             handed.prefs->Set("UserEmailAddress", PrefValue::fromString("handed@example.org"));
         }
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(),
-                                 setup == "handed" ? handed : mServices);
+        SinkReporter sink(mRealClock, setup == "handed" ? handed : mServices);
+        QVERIFY(sink.Start());
         if (setup == "no store") {
             mServices.prefs.reset();
         } else if (setup == "throws") {
@@ -248,8 +309,8 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(VandrelError, PrefMgr()->GetString("UserEmailAddress"));
         }
         TraceCapture trace;
-        reporter.PostExceptionReport("text", "Log File");
-        const auto requests = server.WaitForRequests(1);
+        sink.reporter().PostExceptionReport("text", "Log File");
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(FormSinkServer::Field(requests[0], "email"), email);
         QCOMPARE(Warnings(trace.window), warnings);
@@ -257,14 +318,12 @@ private Q_SLOTS:
 
     void largeReportShowsItsProgress()
     {
-        FormSinkServer server(SlowReader);
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
+        SinkReporter sink(mRealClock, mServices, SlowReader);
+        QVERIFY(sink.Start());
         TraceCapture trace;
-        reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
+        sink.reporter().PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
 
-        const auto requests = server.WaitForRequests(1);
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests[0]["complete"].toBool());
         QVERIFY(FormSinkServer::Field(requests[0], "Exception Report").endsWith("\n\n\n" + QString(6 * 1000 * 1000, QLatin1Char('L')) + "\n"));
@@ -293,27 +352,25 @@ private Q_SLOTS:
             QVERIFY(traced[i] <= traced[i + 1]);
         }
         // The bar got the same values, inside the block of the post.
-        QCOMPARE(QList<qint64>(dialogs.dialogs[0]->values.begin(), dialogs.dialogs[0]->values.end()), traced);
+        QCOMPARE(QList<qint64>(sink.dialogs.dialogs[0]->values.begin(), sink.dialogs.dialogs[0]->values.end()), traced);
         QVERIFY(trace.window.names().contains("|SetProgress=90"));
         QCOMPARE(Warnings(trace.window), QStringList());
     }
 
     void cancelAtTheFirstProgress()
     {
-        FormSinkServer server(SlowReader);
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
+        SinkReporter sink(mRealClock, mServices, SlowReader);
+        QVERIFY(sink.Start());
         TraceCapture trace;
         int pressedAfter = -1;
-        dialogs.onValue = [&](FakeDialogState &dialog, int) {
+        sink.dialogs.onValue = [&](FakeDialogState &dialog, int) {
             if (pressedAfter >= 0)
                 return;
             pressedAfter = int(trace.window.rows.size());
             // The user's click lands between two progress reports.
             QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
         };
-        reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('C')), "Log File");
+        sink.reporter().PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('C')), "Log File");
 
         QList<Progress> reports;
         QList<QList<qint64>> bars;
@@ -321,30 +378,28 @@ private Q_SLOTS:
         QVERIFY2(reports.size() >= 3, qPrintable(QString::number(reports.size())));
         // Every report up to the one that saw the press moved the bar; exactly one
         // more report came, moved nothing and cancelled; the send stopped short.
-        QCOMPARE(dialogs.dialogs[0]->closed, 1);
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
         QVERIFY(bars.last().isEmpty());
         for (int i = 0; i + 1 < bars.size(); ++i)
             QCOMPARE(bars[i].size(), 1);
         QVERIFY(reports.last().left > 0);
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "Finished posting form"}));
 
-        const auto requests = server.WaitForRequests(1);
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QVERIFY(!requests[0]["complete"].toBool());
     }
 
     void cancelAfterTheLastProgress()
     {
-        FormSinkServer server(SlowReader);
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
+        SinkReporter sink(mRealClock, mServices, SlowReader);
+        QVERIFY(sink.Start());
         TraceCapture trace;
-        dialogs.onValue = [&](FakeDialogState &dialog, int value) {
+        sink.dialogs.onValue = [&](FakeDialogState &dialog, int value) {
             if (value == 90)
                 QTimer::singleShot(0, [&dialog] { dialog.abort = true; });
         };
-        reporter.PostExceptionReport(QString(3 * 1000 * 1000, QLatin1Char('A')), "Log File");
+        sink.reporter().PostExceptionReport(QString(3 * 1000 * 1000, QLatin1Char('A')), "Log File");
 
         QList<Progress> reports;
         QList<QList<qint64>> bars;
@@ -353,8 +408,8 @@ private Q_SLOTS:
         for (const auto &after : bars)
             QCOMPARE(after.size(), 1);
         // Nothing was cancelled; switching the dialog off closed the hidden window.
-        QCOMPARE(dialogs.dialogs[0]->closed, 1);
-        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
+        const auto requests = sink.server.WaitForRequests(1);
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests[0]["complete"].toBool());
         QCOMPARE(FormSinkServer::Field(requests[0], "subject"), QString("Log File"));
@@ -410,33 +465,31 @@ private Q_SLOTS:
 
     void secondReportNestsInsideTheFirst()
     {
-        FormSinkServer server({"--reply-delay", "1.0"});
-        QVERIFY(server.Start());
-        FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
+        SinkReporter sink(mRealClock, mServices, {"--reply-delay", "1.0"});
+        QVERIFY(sink.Start());
         TraceCapture trace;
         bool innerStarted = false;
         bool innerDone = false;
         // The outer request is out and its answer is a second away: the user sends again.
-        dialogs.onValue = [&](FakeDialogState &, int value) {
+        sink.dialogs.onValue = [&](FakeDialogState &, int value) {
             if (value != 90 || innerStarted)
                 return;
             innerStarted = true;
             QTimer::singleShot(0, [&] {
-                reporter.PostExceptionReport("inner text", "inner");
+                sink.reporter().PostExceptionReport("inner text", "inner");
                 innerDone = true;
             });
         };
-        reporter.PostExceptionReport("outer text", "outer");
+        sink.reporter().PostExceptionReport("outer text", "outer");
         QVERIFY(innerDone);
 
         QCOMPARE(BlockRows(trace.window), QStringList({"About to post form", "|About to post form",
                                                       "|Finished posting form", "Finished posting form"}));
         QCOMPARE(Trace::state().IndentLevel, 0);
-        QCOMPARE(dialogs.dialogs.size(), size_t(2));
-        QCOMPARE(dialogs.dialogs[0]->closed, 1);
-        QCOMPARE(dialogs.dialogs[1]->closed, 1);
-        const auto requests = server.WaitForRequests(2);
+        QCOMPARE(sink.dialogs.dialogs.size(), size_t(2));
+        QCOMPARE(sink.dialogs.dialogs[0]->closed, 1);
+        QCOMPARE(sink.dialogs.dialogs[1]->closed, 1);
+        const auto requests = sink.server.WaitForRequests(2);
         QCOMPARE(requests.size(), 2);
         QStringList subjects;
         for (const auto &r : requests)

@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 void ProcessDeletes()
 {
@@ -38,6 +41,44 @@ ReportEndpoint EndpointAt(const QString &url)
     ReportEndpoint endpoint = DefaultReportSettings();
     endpoint.Url = url;
     return endpoint;
+}
+
+// The progress windows on screen.
+QList<SendProgressDialog *> ProgressWindows()
+{
+    QList<SendProgressDialog *> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<SendProgressDialog *>(w); dialog && dialog->isVisible())
+            open << dialog;
+    return open;
+}
+
+// Calls back when a progress window shows.
+class ShowWatch : public QObject
+{
+public:
+    explicit ShowWatch(std::function<void(QWidget *)> shown) : mShown(std::move(shown))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<SendProgressDialog *>(watched))
+                mShown(dialog);
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> mShown;
+};
+
+// A reader slow enough to spread a few MB over many progress reports.
+QStringList SlowReader()
+{
+    return {"--read-delay", "0.005", "--read-chunk", "16384", "--rcvbuf", "16384"};
 }
 
 QStringList Column(const Logger &logger, int column)
@@ -397,16 +438,121 @@ private Q_SLOTS:
             QVERIFY(!qobject_cast<SendProgressDialog *>(w));
     }
 
-    // A log window installs nothing for the rest of the program: a poster given no
-    // progress windows still posts without one.
+    // A log window installs nothing for the rest of the program: with one open, a poster
+    // given no progress windows posts its whole form and shows no window.
     void logWindowLeavesOtherPostersAlone()
     {
-        Logger logger(mReporter);
+        FormSinkServer server(SlowReader());
+        QVERIFY(server.Start());
+        ShowLogWindow(mReporter);
+        QVERIFY(OpenLogger());
         PostFormSocket socket(mClock, {});
+        FormDictionary form;
+        form.Set("Exception Report", QString(6 * 1000 * 1000, QLatin1Char('P')));
+        socket.SetFormData(form);
         socket.SetSendProgressDialogEnabled(true);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY(!qobject_cast<SendProgressDialog *>(w));
+        int progressWindows = 0;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] { progressWindows += ProgressWindows().size(); });
+        watch.start();
+        socket.Post(server.Url(), 30);
+        watch.stop();
         socket.SetSendProgressDialogEnabled(false);
+        QCOMPARE(progressWindows, 0);
+        QCOMPARE(socket.LastOutcome(), HTTPFormClient::PostOutcome::Completed);
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests[0]["complete"].toBool());
+        QCOMPARE(FormSinkServer::Field(requests[0], "Exception Report").size(), 6 * 1000 * 1000);
+    }
+
+    // The progress window opens over the log window before the report is made, and the
+    // window goes on answering while it is made.
+    void sendShowsItsProgressOverTheWindowFirst()
+    {
+        FormSinkServer server;
+        QVERIFY(server.Start());
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows(), mServices);
+        ShowLogWindow(reporter);
+        QPointer<Logger> logger = OpenLogger();
+        logger->move(150, 120);
+        QVERIFY(QTest::qWaitForWindowExposed(logger));
+        const QString time = QStringLiteral("        001,234");
+        logger->MsgQueue() = QList<LoggerMsgRec>(300000, LoggerMsgRec(time, time, "||A traced line of ordinary length"));
+        logger->Timer1_Action();
+
+        // Counts the event-loop turns from the moment the progress window shows until the
+        // post begins.
+        QPoint dialogCentre;
+        int turns = -1;
+        bool posting = false;
+        QTimer turn;
+        turn.setInterval(0);
+        const int listed = logger->Rows()->rowCount();
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (posting)
+                return;
+            // Queued or already moved into the list by the window's timer.
+            const QString begins = QStringLiteral("About to post form");
+            posting = std::any_of(logger->MsgQueue().begin(), logger->MsgQueue().end(),
+                                  [&](const LoggerMsgRec &r) { return r.EventName == begins; });
+            for (int row = listed; row < logger->Rows()->rowCount() && !posting; ++row)
+                posting = logger->Rows()->Cell(row, 2) == begins;
+            if (!posting)
+                ++turns;
+        });
+        ShowWatch shown([&](QWidget *dialog) {
+            if (turns >= 0)
+                return;
+            dialogCentre = dialog->frameGeometry().center();
+            turns = 0;
+            turn.start();
+        });
+        QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
+        QVERIFY2(turns > 1, qPrintable(QString::number(turns)));
+        QCOMPARE(dialogCentre, logger->frameGeometry().center());
+        const auto requests = server.WaitForRequests(1);
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(FormSinkServer::Field(requests[0], "Exception Report").contains("||A traced line of ordinary length\n"));
+    }
+
+    // While a report goes out, Send starts nothing: one press, one report.
+    void onePressOneReport()
+    {
+        FormSinkServer server(SlowReader());
+        QVERIFY(server.Start());
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows(), mServices);
+        ShowLogWindow(reporter);
+        QPointer<Logger> logger = OpenLogger();
+        const QString time = QStringLiteral("        001,234");
+        logger->MsgQueue() = QList<LoggerMsgRec>(30000, LoggerMsgRec(time, time, "||A traced line of ordinary length"));
+        logger->Timer1_Action();
+        // The user presses again once the bar has moved.
+        bool pressedAgain = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QList<SendProgressDialog *> open = ProgressWindows();
+            if (pressedAgain || open.isEmpty() || open[0]->SendProgress()->value() == 0)
+                return;
+            pressedAgain = true;
+            QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
+        });
+        watch.start();
+        QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
+        watch.stop();
+        QVERIFY(pressedAgain);
+
+        // Once the post has ended, Send works again: this report is the second the sink sees.
+        LogMsg("the second press", 0xFFFF);
+        logger->Timer1_Action();
+        QVERIFY(logger->PBSend()->isEnabled());
+        QTest::mouseClick(logger->PBSend(), Qt::LeftButton);
+        const auto requests = server.WaitForRequests(2);
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(!FormSinkServer::Field(requests[0], "Exception Report").contains("the second press"));
+        QVERIFY(FormSinkServer::Field(requests[1], "Exception Report").contains("the second press"));
     }
 
     void closingDuringSendKeepsTheWindowUntilItReturns()

@@ -41,6 +41,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->minimumSize(), QSize(331, 105));
         QCOMPARE(dialog->maximumSize(), QSize(331, 105));
         QCOMPARE(dialog->windowType(), Qt::Tool);
+        // A floating window: a click on the window that posts does not put it behind.
+        QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(dialog->SendProgress()->geometry(), QRect(20, 23, 291, 20));
