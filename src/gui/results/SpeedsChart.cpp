@@ -40,6 +40,43 @@ public:
     }
 };
 
+// The points of each run of `points` (sorted by key) that a line through all of them shows:
+// its first and last (where it meets its neighbours), its lowest and highest, and its first
+// gap (a value that is not a number), in their order.
+QVector<QCPGraphData> Runs(const QVector<QCPGraphData> &points)
+{
+    const qsizetype n = points.size();
+    const qsizetype run = (n + SpeedsChart::kDrawnRuns - 1) / SpeedsChart::kDrawnRuns;
+    QVector<QCPGraphData> kept;
+    kept.reserve(5 * SpeedsChart::kDrawnRuns);
+    for (qsizetype begin = 0; begin < n; begin += run) {
+        const qsizetype end = std::min(n, begin + run);
+        qsizetype lo = -1, hi = -1, gap = -1;
+        for (qsizetype i = begin; i < end; ++i) {
+            const double v = points[i].value;
+            if (std::isnan(v)) {
+                if (gap < 0)
+                    gap = i;
+                continue;
+            }
+            if (lo < 0 || v < points[lo].value)
+                lo = i;
+            if (hi < 0 || v > points[hi].value)
+                hi = i;
+        }
+        qsizetype picks[] = {begin, lo, hi, gap, end - 1};
+        std::sort(std::begin(picks), std::end(picks));
+        qsizetype last = -1;
+        for (qsizetype i : picks) {
+            if (i < 0 || i == last)
+                continue;
+            kept.append(points[i]);
+            last = i;
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 void IndexLabelTicker::SetRoom(int axisLength, const QFont &font)
@@ -146,6 +183,7 @@ SpeedsChart::SpeedsChart(QWidget *parent)
 void SpeedsChart::ShowContent(const ChartContent &content)
 {
     clearGraphs();
+    mMarkers.clear();
     mTicker->SetLabels(content.xLabels);
     xAxis->setVisible(content.showXAxis);
     xAxis->grid()->setVisible(content.showGrid);
@@ -167,12 +205,12 @@ void SpeedsChart::ShowContent(const ChartContent &content)
         }
         g->setLineStyle(s.drawAsLine ? QCPGraph::lsLine : QCPGraph::lsNone);
         // Style 1 draws a small circle on each point; 0 draws none.
-        g->setScatterStyle(s.markerStyle == 0 ? QCPScatterStyle(QCPScatterStyle::ssNone)
-                                              : QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
+        mMarkers.append(s.markerStyle == 0 ? QCPScatterStyle(QCPScatterStyle::ssNone)
+                                           : QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
 
         const SeriesData d = DataFor(s);
         shown.insert(s.label, d);
-        g->setData(d.data);
+        g->setData(d.drawn);
         lo = std::min(lo, d.lo);
         hi = std::max(hi, d.hi);
         points = std::max(points, s.values.size());
@@ -188,6 +226,7 @@ void SpeedsChart::ShowContent(const ChartContent &content)
         const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(std::abs(hi) * 0.05, 1.0);
         yAxis->setRange(lo - pad, hi + pad);
     }
+    FitMarkers();
     replot(rpQueuedReplot);
 }
 
@@ -203,6 +242,19 @@ void SpeedsChart::updateLayout()
         if (axisRect()->width() == length)
             break;
     }
+    FitMarkers();
+}
+
+void SpeedsChart::FitMarkers()
+{
+    // Point k lies at x = k: one unit of the x axis is the distance between neighbours.
+    // Before the first layout there is no width to tell by: the first layout decides.
+    const double units = xAxis->range().size();
+    const int width = axisRect()->width();
+    const bool apart = width <= 0 || units <= 0 || width / units >= kMarkerSpacing;
+    const QCPScatterStyle none(QCPScatterStyle::ssNone);
+    for (int i = 0; i < graphCount() && i < mMarkers.size(); ++i)
+        graph(i)->setScatterStyle(apart ? mMarkers[i] : none);
 }
 
 void SpeedsChart::FitLegend()
@@ -252,6 +304,11 @@ SpeedsChart::SeriesData SpeedsChart::DataFor(const ChartSeries &series) const
     }
     d.data = QSharedPointer<QCPGraphDataContainer>::create();
     d.data->set(points, true);
+    d.drawn = d.data;
+    if (points.size() > kDrawnPointsAbove) {
+        d.drawn = QSharedPointer<QCPGraphDataContainer>::create();
+        d.drawn->set(Runs(points), true);
+    }
     return d;
 }
 
@@ -268,7 +325,9 @@ QString SpeedsChart::HoverText(const QPointF &pos) const
         const QCPGraph *g = graph(i);
         if (!g->visible())
             continue;
-        const auto &data = *g->data();
+        // Every point of the series, not only those drawn.
+        const auto series = mSeriesData.constFind(g->name());
+        const auto &data = series != mSeriesData.constEnd() ? *series->data : *g->data();
         for (auto it = data.findBegin(keyA, false), end = data.findEnd(keyB, false); it != end; ++it) {
             if (!std::isfinite(it->value))
                 continue;
