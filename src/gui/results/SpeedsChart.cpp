@@ -77,6 +77,33 @@ QVector<QCPGraphData> Runs(const QVector<QCPGraphData> &points)
     return kept;
 }
 
+// A series' graph that remembers the marker asked for while it draws none: the legend shows
+// the series as asked, whatever the density of its points.
+class SeriesGraph final : public QCPGraph
+{
+public:
+    SeriesGraph(QCPAxis *x, QCPAxis *y, const QCPScatterStyle &marker) : QCPGraph(x, y), mMarker(marker)
+    {
+        setScatterStyle(marker);
+    }
+    // Draws the marker asked for on the points, or none.
+    void DrawMarkers(bool on) { setScatterStyle(on ? mMarker : QCPScatterStyle(QCPScatterStyle::ssNone)); }
+
+protected:
+    void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override
+    {
+        QCPGraph::drawLegendIcon(painter, rect);
+        if (scatterStyle().isNone() && !mMarker.isNone()) {
+            applyScattersAntialiasingHint(painter);
+            mMarker.applyTo(painter, pen());
+            mMarker.drawShape(painter, rect.center());
+        }
+    }
+
+private:
+    QCPScatterStyle mMarker;
+};
+
 } // namespace
 
 void IndexLabelTicker::SetRoom(int axisLength, const QFont &font)
@@ -183,7 +210,6 @@ SpeedsChart::SpeedsChart(QWidget *parent)
 void SpeedsChart::ShowContent(const ChartContent &content)
 {
     clearGraphs();
-    mMarkers.clear();
     mTicker->SetLabels(content.xLabels);
     xAxis->setVisible(content.showXAxis);
     xAxis->grid()->setVisible(content.showGrid);
@@ -194,7 +220,9 @@ void SpeedsChart::ShowContent(const ChartContent &content)
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (const ChartSeries &s : content.series) {
-        QCPGraph *g = addGraph(xAxis, yAxis);
+        // Style 1 draws a small circle on each point; 0 draws none.
+        QCPGraph *g = new SeriesGraph(xAxis, yAxis, s.markerStyle == 0 ? QCPScatterStyle(QCPScatterStyle::ssNone)
+                                                                        : QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
         g->setName(s.label);
         const QColor c = QColor::fromRgb(QRgb(s.color));
         g->setPen(QPen(c, 1));
@@ -204,9 +232,6 @@ void SpeedsChart::ShowContent(const ChartContent &content)
             g->setBrush(fill);
         }
         g->setLineStyle(s.drawAsLine ? QCPGraph::lsLine : QCPGraph::lsNone);
-        // Style 1 draws a small circle on each point; 0 draws none.
-        mMarkers.append(s.markerStyle == 0 ? QCPScatterStyle(QCPScatterStyle::ssNone)
-                                           : QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
 
         const SeriesData d = DataFor(s);
         shown.insert(s.label, d);
@@ -252,9 +277,9 @@ void SpeedsChart::FitMarkers()
     const double units = xAxis->range().size();
     const int width = axisRect()->width();
     const bool apart = width <= 0 || units <= 0 || width / units >= kMarkerSpacing;
-    const QCPScatterStyle none(QCPScatterStyle::ssNone);
-    for (int i = 0; i < graphCount() && i < mMarkers.size(); ++i)
-        graph(i)->setScatterStyle(apart ? mMarkers[i] : none);
+    for (int i = 0; i < graphCount(); ++i)
+        if (auto *g = dynamic_cast<SeriesGraph *>(graph(i)))
+            g->DrawMarkers(apart);
 }
 
 void SpeedsChart::FitLegend()

@@ -94,6 +94,5 @@ private:
 
     QSharedPointer<IndexLabelTicker> mTicker;
     QHash<QString, SeriesData> mSeriesData; // only the series shown
-    QList<QCPScatterStyle> mMarkers;        // asked for, one per graph
     bool mPopover = true;
 };

@@ -215,8 +215,10 @@ private slots:
         for (QVector<double> *s : {&t->IntervalSpeeds, &t->IntervalAccelerations, &t->OverallSpeeds,
                                    &t->OverallAccelerations})
             s->resize(points + 1);
-        for (int i = 0; i <= points; ++i)
-            t->IntervalSpeeds[i] = i % 2 ? 5 : 7;
+        for (int i = 0; i <= points; ++i) {
+            t->IntervalSpeeds[i] = 6 + std::sin(i * 20.0 / points) + (i % 2 ? 0.3 : -0.3);
+            t->OverallSpeeds[i] = 4 + 2.0 * i / points;
+        }
         const QCPScatterStyle::ScatterShape wanted = markers ? QCPScatterStyle::ssCircle : QCPScatterStyle::ssNone;
         const QCPScatterStyle::ScatterShape other = markers ? QCPScatterStyle::ssNone : QCPScatterStyle::ssCircle;
 
@@ -226,6 +228,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         chart.ShowContent(allFour(*t));
         chart.replot(QCustomPlot::rpImmediateRefresh);
+        if (!qEnvironmentVariableIsEmpty("VANDREL_SCREENSHOTS"))
+            chart.grab().save(qEnvironmentVariable("VANDREL_SCREENSHOTS")
+                              + QStringLiteral("/chart-%1-%2.png").arg(points).arg(width));
         for (int i = 0; i < chart.graphCount(); ++i)
             QCOMPARE(chart.graph(i)->scatterStyle().shape(), wanted);
 
