@@ -76,11 +76,15 @@ bool IsUpOrDown(const QKeyEvent *event)
     return event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
 }
 
-void SetTextColour(QWidget *w, QPalette::ColorRole role, QColor colour)
+// Black text on a white ground of the label's own, as the console and the text fields have:
+// black alone would stand on whatever the desktop's window colour is, dark ones included.
+void SetTextBlack(QLabel *label)
 {
-    QPalette p = w->palette();
-    p.setColor(role, colour);
-    w->setPalette(p);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(p);
+    label->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -309,10 +313,10 @@ void MainWindow::_CreateControls0()
 
     // 23, 24. labSSID, labPassword
     mlabSSID = new QLabel;
-    SetTextColour(mlabSSID, QPalette::WindowText, Qt::black);
+    SetTextBlack(mlabSSID);
     Place(mlabSSID, "labSSID");
     mlabPassword = new QLabel;
-    SetTextColour(mlabPassword, QPalette::WindowText, Qt::black);
+    SetTextBlack(mlabPassword);
     Place(mlabPassword, "labPassword");
 
     // 25. MessageArea: the console, made before the link.
@@ -344,7 +348,7 @@ void MainWindow::_CreateControls0()
 
     // 28, 29. Label1, Label2: the texts of the WiFi page.
     mLabel1 = new QLabel;
-    SetTextColour(mLabel1, QPalette::WindowText, Qt::black);
+    SetTextBlack(mLabel1);
     Place(mLabel1, "Label1");
     mLabel1->setWordWrap(true);
     mLabel1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -355,7 +359,7 @@ void MainWindow::_CreateControls0()
         mLabel1->setFont(font);
     }
     mLabel2 = new QLabel;
-    SetTextColour(mLabel2, QPalette::WindowText, Qt::black);
+    SetTextBlack(mLabel2);
     Place(mLabel2, "Label2");
     mLabel2->setWordWrap(true);
     mLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -284,6 +285,7 @@ private slots:
     void buildingCallsNoHandler();
     void wifiPageTexts();
     void passwordIsMasked();
+    void ownColoursReadableOnADarkDesktop();
     void twoWindowsShareNothing();
     void plotAreaKeepsItsShare_data();
     void plotAreaKeepsItsShare();
@@ -577,6 +579,87 @@ void TestWindowLayout::wifiPageTexts()
     QVERIFY(w.Label2()->wordWrap());
     for (QLabel *label : {w.Label1(), w.Label2(), w.labSSID(), w.labPassword()})
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+namespace {
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double Luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a control's window-coloured text stands on: the background of the nearest widget,
+// itself included, that fills its own, else the window's.
+QColor ShownBehind(const QWidget *w)
+{
+    for (const QWidget *at = w; at; at = at->parentWidget())
+        if (at->autoFillBackground() || at->isWindow())
+            return at->palette().color(at->backgroundRole());
+    return w->palette().color(QPalette::Window);
+}
+
+} // namespace
+
+// A dark desktop (a dark theme's palette) must not turn the texts the program colours itself
+// unreadable: each stays at a contrast of 4.5:1 at the least against what it is drawn on.
+void TestWindowLayout::ownColoursReadableOnADarkDesktop()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+
+    MainWindow w(WindowTestServices());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    struct Text
+    {
+        QWidget *control;
+        QPalette::ColorRole role; // the text's colour
+    };
+    const Text texts[] = {
+        {w.Label1(), QPalette::WindowText},  {w.Label2(), QPalette::WindowText},
+        {w.labSSID(), QPalette::WindowText}, {w.labPassword(), QPalette::WindowText},
+        {w.tfSSID(), QPalette::Text},        {w.tfPassword(), QPalette::Text},
+        {w.MessageArea(), QPalette::Text},
+    };
+    for (const Text &t : texts) {
+        const QColor text = t.control->palette().color(t.role);
+        const QColor behind = t.role == QPalette::Text ? t.control->palette().color(QPalette::Base)
+                                                       : ShownBehind(t.control);
+        const double ratio = Contrast(text, behind);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, contrast %4:1")
+                                              .arg(t.control->objectName(), text.name(), behind.name())
+                                              .arg(ratio, 0, 'f', 1)));
+    }
+    // Every control that was given colours of its own is one of them, or the chart, which
+    // paints its own background.
+    for (QWidget *c : w.findChildren<QWidget *>()) {
+        if (!c->testAttribute(Qt::WA_SetPalette) || c == w.SpeedsGraph())
+            continue;
+        QVERIFY2(std::any_of(std::begin(texts), std::end(texts), [c](const Text &t) { return t.control == c; }),
+                 qPrintable(c->objectName()));
+    }
+    if (!qEnvironmentVariableIsEmpty("VANDREL_SCREENSHOTS")) {
+        w.PanelPages()->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        w.grab().save(qEnvironmentVariable("VANDREL_SCREENSHOTS") + QStringLiteral("/wifi-dark.png"));
+    }
 }
 
 // Safety: the password is not shown to whoever looks at the screen; what goes to the device is
