@@ -1,6 +1,7 @@
 #include "window/MainWindow.h"
 
 #include "device/ComboBoxPopupMenu.h"
+#include "device/ElidingComboBox.h"
 #include "device/LinkController.h"
 #include "log/HandlerGuard.h"
 #include "log/VandrelError.h"
@@ -198,7 +199,7 @@ void MainWindow::_CreateControls0()
     // chooser's logic (its rows live on the combo box placed as control 3), both timers
     // (controls 5 and 39) and the device actions. The link binds its own data-received and
     // timer events to its handlers.
-    mDevicesPopup = new QComboBox;
+    mDevicesPopup = new ElidingComboBox;
     mDevicesMenu = new ComboBoxPopupMenu(mDevicesPopup);
     mDevice = std::make_unique<LinkController>(LinkController::Window{
         *mMessageArea, *mResults, *mPanelPages, mDTRLamp, mRTSLamp, *mDevicesMenu, *mServices.ports,

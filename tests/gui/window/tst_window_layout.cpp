@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QScopeGuard>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 #include <QTimer>
 #include <QtTest>
 
@@ -286,6 +288,8 @@ private slots:
     void wifiPageTexts();
     void passwordIsMasked();
     void ownColoursReadableOnADarkDesktop();
+    void chooserTextFitsOrIsWholeInATip_data();
+    void chooserTextFitsOrIsWholeInATip();
     void twoWindowsShareNothing();
     void plotAreaKeepsItsShare_data();
     void plotAreaKeepsItsShare();
@@ -660,6 +664,56 @@ void TestWindowLayout::ownColoursReadableOnADarkDesktop()
         QCoreApplication::processEvents();
         w.grab().save(qEnvironmentVariable("VANDREL_SCREENSHOTS") + QStringLiteral("/wifi-dark.png"));
     }
+}
+
+// The desktop's own font, at the sizes desktops use: the chooser's text fits its box, or the
+// box shows as much as fits and the whole text as a tip.
+void TestWindowLayout::chooserTextFitsOrIsWholeInATip_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("text");
+    for (int points : {8, 9, 10, 11, 12, 14}) {
+        QTest::addRow("%d pt", points) << points << QStringLiteral("Select Device Port");
+        QTest::addRow("%d pt, a long port name", points) << points << QStringLiteral("/dev/serial/by-id/usb-Arduino_GIGA_R1-if00");
+    }
+}
+
+void TestWindowLayout::chooserTextFitsOrIsWholeInATip()
+{
+    QFETCH(int, points);
+    QFETCH(QString, text);
+    const QFont before = QApplication::font();
+    QFont desktop = before;
+    desktop.setPointSize(points);
+    QApplication::setFont(desktop);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+
+    MainWindow w(WindowTestServices());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QComboBox *chooser = w.DevicesPopup();
+    chooser->setItemText(0, text);
+    chooser->setCurrentIndex(0);
+    QStyleOptionComboBox option;
+    option.initFrom(chooser);
+    option.editable = chooser->isEditable();
+    option.currentText = text;
+    const QRect field = chooser->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, chooser);
+    const int needed = chooser->fontMetrics().horizontalAdvance(text);
+    const int room = field.width() - 2; // the label keeps a pixel clear on each side
+    // The pointer resting on the box asks for its tip.
+    QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), chooser->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(chooser, &ask);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    if (!qEnvironmentVariableIsEmpty("VANDREL_SCREENSHOTS"))
+        chooser->grab().save(qEnvironmentVariable("VANDREL_SCREENSHOTS")
+                             + QStringLiteral("/chooser-%1pt-%2.png").arg(points).arg(text.size()));
+    if (needed > room)
+        QVERIFY2(tip == text, qPrintable(QStringLiteral("\"%1\" needs %2 px, the box shows %3 px, and the tip is \"%4\"")
+                                             .arg(text).arg(needed).arg(room).arg(tip)));
+    else
+        QCOMPARE(tip, QString());
 }
 
 // Safety: the password is not shown to whoever looks at the screen; what goes to the device is
