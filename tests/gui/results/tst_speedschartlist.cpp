@@ -54,6 +54,22 @@ public:
     }
 };
 
+// Counts the paints of a widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TstSpeedsChartList : public QObject
@@ -406,18 +422,40 @@ private slots:
         list.setModel(&model);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
+        PaintCount paints(list.viewport());
         model.asked = 0;
         model.SetRows(1000000);
         // Asked for as the list paints its rows again.
-        QTRY_VERIFY(model.asked > 0);
-        QVERIFY2(model.asked < 4 * 200, qPrintable(QString::number(model.asked)));
+        QTRY_VERIFY(paints.count > 0);
+        QVERIFY(model.asked > 0);
+        // Not only the first paint: the list settles, and paints again only when asked to,
+        // asking each time for the rows it shows.
+        const auto settled = [&](const char *when) {
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
+            const int own = paints.count;
+            for (int i = 0; i < 3; ++i) {
+                const int before = paints.count;
+                list.viewport()->update();
+                QTRY_VERIFY(paints.count > before);
+                for (int j = 0; j < 20; ++j)
+                    QCoreApplication::processEvents();
+            }
+            QVERIFY2(own <= 4 && paints.count - own == 3,
+                     qPrintable(QStringLiteral("%1: %2 paints of its own, then %3 for 3 asked")
+                                    .arg(QLatin1String(when)).arg(own).arg(paints.count - own)));
+            QVERIFY2(model.asked < 4 * 200, qPrintable(QStringLiteral("%1: %2 cells asked for in %3 paints")
+                                                         .arg(QLatin1String(when)).arg(model.asked).arg(paints.count)));
+        };
+        settled("after the reset");
         QCOMPARE(list.verticalHeader()->count(), 1000000);
         QCOMPARE(list.rowHeight(999999), list.rowHeight(0));
 
+        paints.count = 0;
         model.asked = 0;
         list.scrollToBottom();
-        QTRY_VERIFY(model.asked > 0);
-        QVERIFY(model.asked < 4 * 200);
+        QTRY_VERIFY(paints.count > 0);
+        settled("at the bottom");
         QVERIFY(list.rowAt(list.viewport()->height() - 2) > 999900);
     }
 };
