@@ -24,10 +24,12 @@ SpeedsChart *ResultsPage::CreateSpeedsGraph(const Placer &place)
     return mSpeedsGraph;
 }
 
-::SpeedsListbox *ResultsPage::CreateSpeedsListbox(const Placer &place)
+::SpeedsListbox *ResultsPage::CreateSpeedsListbox(const Placer &place, const QFont &font)
 {
     mSpeedsListbox = new ::SpeedsListbox;
     place(mSpeedsListbox, "SpeedsListbox");
+    // Before the model: the header is measured once, in the list's own font.
+    mSpeedsListbox->setFont(font);
     mSpeedsListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mSpeedsListbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mSpeedsListbox->setModel(&mListModel);

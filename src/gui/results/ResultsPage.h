@@ -5,6 +5,7 @@
 #include "results/SpeedsListModel.h"
 #include "view/WindowInterfaces.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -33,7 +34,7 @@ public:
     explicit ResultsPage(QWidget *parent = nullptr);
 
     SpeedsChart *CreateSpeedsGraph(const Placer &place);
-    ::SpeedsListbox *CreateSpeedsListbox(const Placer &place);
+    ::SpeedsListbox *CreateSpeedsListbox(const Placer &place, const QFont &font = QFont());
     QPushButton *CreatePBSaveAsCSV(const Placer &place);
     // CBIntervalSpeed, CBIntervalAccel, CBOverallAccel, CBOverallSpeed, in this order.
     void CreateSeriesBoxes(const Placer &place);

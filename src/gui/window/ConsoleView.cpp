@@ -34,7 +34,11 @@ bool WordChar(QChar c)
 
 } // namespace
 
-ConsoleView::ConsoleView(QWidget *parent) : QAbstractScrollArea(parent)
+ConsoleView::ConsoleView(QWidget *parent) : ConsoleView(QFontDatabase::systemFont(QFontDatabase::FixedFont), parent)
+{
+}
+
+ConsoleView::ConsoleView(const QFont &font, QWidget *parent) : QAbstractScrollArea(parent)
 {
     // A scroll bar that came and went with the text would change the width, and so every
     // line's rows, as the text grows.
@@ -42,7 +46,7 @@ ConsoleView::ConsoleView(QWidget *parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     // The rows are arithmetic only in a font whose characters are all equally wide.
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(font);
     viewport()->setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {

@@ -33,6 +33,9 @@ public:
     static constexpr int kFlushIntervalMs = 30;
 
     explicit ConsoleView(QWidget *parent = nullptr);
+    // With the font it is to show its text in from the start, so that no other is loaded
+    // and measured first; it must be monospaced.
+    explicit ConsoleView(const QFont &font, QWidget *parent = nullptr);
 
     // The text and the platform's line ending.
     void StatusMessage(const QString &text) override;

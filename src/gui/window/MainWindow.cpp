@@ -189,7 +189,7 @@ void MainWindow::_CreateControls0()
     // What the link writes to and what it hands datasets to exist before it, each placed
     // when the creation order reaches it: the console (control 25), the page panel (20) and
     // the results page on it, and the capture results that fill that page.
-    mMessageArea = new ConsoleView;
+    mMessageArea = new ConsoleView(FixedPitchFont(12));
     mPanelPages = new PagePanel;
     mResultsPage = new ResultsPage;
     mResults = std::make_unique<CaptureResultsController>(*mResultsPage, *mPanelPages, *mMessageArea,
@@ -390,7 +390,7 @@ void MainWindow::_CreateControls1()
     const ResultsPage::Placer place = [this](QWidget *control, const char *name) { Place(control, name); };
 
     // 32. SpeedsListbox: the results list, showing this window's capture.
-    mResultsPage->CreateSpeedsListbox(place)->setFont(FixedPitchFont(10));
+    mResultsPage->CreateSpeedsListbox(place, FixedPitchFont(10));
 
     // 33. PBSaveAsCSV
     Bind(mResultsPage->CreatePBSaveAsCSV(place), &QPushButton::clicked, [this] { PBSaveAsCSV_Pressed(); });
