@@ -1,7 +1,10 @@
 # Configure-time check of the tree's layout, run after every folder has been read: every
 # source under src/ and every test, benchmark, harness and fuzz program under tests/,
 # bench/ and fuzz/ belongs to a target (or, for fuzz, to the fuzz list), so a file nobody
-# lists stops the configure instead of silently dropping out.
+# lists stops the configure instead of silently dropping out. The folders are not
+# watched at build time (a glob that re-checks them is a build step on every build): the
+# list is kept in the build tree, and the test layout_every_file_listed reads the folders
+# again (cmake/VandrelLayoutCheck.cmake), so a file added since the configure is caught too.
 # That the core never reaches the GUI is checked on the finished build (tests/layers).
 
 function(_vandrel_collect_targets dir out)
@@ -37,19 +40,8 @@ endif()
 if(VANDREL_BENCH AND benchmark_FOUND)
   list(APPEND _vandrel_patterns bench/bench_*.cpp bench/harness_*.cpp)
 endif()
-set(_vandrel_unlisted)
-foreach(p ${_vandrel_patterns})
-  get_filename_component(root ${p} DIRECTORY)
-  get_filename_component(name ${p} NAME)
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${root}/${name})
-  foreach(f ${found})
-    if(NOT f IN_LIST _vandrel_listed)
-      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
-      list(APPEND _vandrel_unlisted ${rel})
-    endif()
-  endforeach()
-endforeach()
-if(_vandrel_unlisted)
-  list(JOIN _vandrel_unlisted "\n  " text)
-  message(FATAL_ERROR "Files that no target lists (add them to their folder's CMakeLists.txt):\n  ${text}")
-endif()
+# What the test reads again.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/VandrelLayoutListed.cmake
+  CONTENT "set(_vandrel_listed \"${_vandrel_listed}\")\nset(_vandrel_patterns \"${_vandrel_patterns}\")\n" @ONLY)
+set(_vandrel_source ${PROJECT_SOURCE_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/VandrelLayoutCheck.cmake)

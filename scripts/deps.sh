@@ -11,7 +11,7 @@ if [ "${1:-}" != run ]; then
   packages+=(
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    xvfb xdotool x11-utils imagemagick fonts-dejavu-core
+    xvfb xdotool x11-utils imagemagick fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
     python3
   )
 fi

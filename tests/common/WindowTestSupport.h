@@ -12,6 +12,7 @@
 #include "window/MainWindow.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
+#include "reports/Clock.h"
 #include "window/QtFileChooser.h"
 
 #include <QTemporaryDir>
@@ -61,12 +62,14 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     static TestKeyState noKeys;
     static WindowTestDialogs quiet;
     static QtFileChooser files;
+    static SystemClock clock;
     MainWindowServices services;
     services.files = &files;
     services.ports = ports ? ports : &none;
     services.keys = keys ? keys : &noKeys;
     services.dialogs = dialogs ? dialogs : &quiet;
     services.prefs = RunningPrefs();
+    services.clock = &clock;
     return services;
 }
 

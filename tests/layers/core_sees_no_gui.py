@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""The core never reaches the GUI, checked on what the build really did: every object of
-src/core, tests/core, bench/core and fuzz read no header of a GUI module or of src/gui
-(Ninja's record of each compile's headers, however they were spelled), was compiled
-without a GUI include folder or module define, and every program there links no GUI
-library.
+"""The core never reaches the GUI, checked on what the given build really did: every object
+of src/core, tests/core, bench/core and fuzz that this build has read no header of a GUI
+module or of src/gui (Ninja's record of each compile's headers, however they were spelled),
+was compiled without a GUI include folder or module define, and every program there links
+no GUI library. A build holds only what its preset builds (the default one has no fuzz
+programs, the fuzz one no tests): --require names the folders that must have been checked,
+and the summary says how many compiles of each were.
 """
 import argparse
 import json
@@ -79,6 +81,8 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--source", required=True)
     ap.add_argument("--ninja", default="ninja")
+    ap.add_argument("--require", action="append", default=[], choices=CORE_SIDE,
+                    help="a core-side folder of which this build must hold compiles")
     opts = ap.parse_args()
     layout = Layout(opts.source, opts.build)
     failures = []
@@ -95,10 +99,15 @@ def main():
     core_targets = {t for e, _, t in compiles if t and layout.core_source(e["file"])}
 
     core_compiles = 0
+    per_area = {area: 0 for area in CORE_SIDE}
     for e, args, target in compiles:
         if target not in core_targets:
             continue
         core_compiles += 1
+        source = os.path.relpath(os.path.realpath(e["file"]), layout.source)
+        for area in CORE_SIDE:
+            if source.startswith(area):
+                per_area[area] += 1
         for i, a in enumerate(args):
             folder = None
             if a.startswith("-I") and len(a) > 2:
@@ -131,10 +140,15 @@ def main():
 
     for f in failures:
         print("FAIL: " + f)
-    print("%d core compiles, %d core objects, %d core programs checked, %d failures"
-          % (core_compiles, core_objects, core_programs, len(failures)))
+    print("%d core compiles (%s), %d core objects, %d core programs checked, %d failures"
+          % (core_compiles, ", ".join("%s %d" % (a.rstrip("/"), n) for a, n in per_area.items()),
+             core_objects, core_programs, len(failures)))
     if not core_compiles or not core_objects or not core_programs:
         print("FAIL: nothing of the core found: build first")
+        return 1
+    missing = [a for a in opts.require if not per_area[a]]
+    if missing:
+        print("FAIL: no compile of %s in this build: those were not checked" % ", ".join(missing))
         return 1
     return 1 if failures else 0
 

@@ -23,7 +23,7 @@ void Feed(benchmark::State &state, const QByteArray &stream, qsizetype readSize)
     for (auto _ : state) {
         Counter counter;
         LineFramer framer([&](const QString &line) { ++counter.lines; counter.characters += line.size(); },
-                          [&](QByteArrayView) {}, [](std::exception_ptr) {});
+                          [&](QByteArrayView) {}, [](std::vector<std::exception_ptr>) {});
         Utf8StreamDecoder decoder;
         // Each read a fresh array, as the port hands it over.
         for (qsizetype at = 0; at < stream.size(); at += readSize)

@@ -1,12 +1,13 @@
 // Long device lines: a line of many characters with no line feed until its end, through the
 // whole program (the fake device on a pseudo-terminal, the window's link, framing and console).
 //
-//   harness_console [--chars N] [--samples S] [--pages P] [--rounds R] [--give-up SECONDS]
+//   harness_console [--chars N] [--wide-every K] [--samples S] [--pages P] [--rounds R]
+//                   [--give-up SECONDS]
 //
 // Run under xvfb-run (or QT_QPA_PLATFORM=offscreen) from the release build.
 //
 // Each round, into an emptied console:
-// 1. N characters (default 1,000,000) and a line feed, then "END" and a line feed: the time
+// 1. N characters (default 1,000,000; with K, every K-th a Chinese one) and a line feed, then "END" and a line feed: the time
 //    from the device's last byte until the console has painted with "END" in it, and the
 //    gaps between the ticks of a 10 ms timer of the GUI thread from the first byte until then.
 // 2. P pages (default 100) up from the end, each a Page Up key and a repaint: the longest
@@ -29,12 +30,17 @@ using namespace harness;
 
 namespace {
 
-QByteArray LongLine(qsizetype chars)
+QByteArray LongLine(qsizetype chars, int wideEvery)
 {
-    QByteArray line(chars + 1, Qt::Uninitialized);
-    for (qsizetype i = 0; i < chars; ++i)
-        line[i] = char('!' + i % 94);
-    line[chars] = '\n';
+    QByteArray line;
+    line.reserve(chars * (wideEvery > 0 ? 2 : 1) + 1);
+    for (qsizetype i = 0; i < chars; ++i) {
+        if (wideEvery > 0 && i % wideEvery == wideEvery - 1)
+            line += "\xE4\xB8\xAD";
+        else
+            line += char('!' + i % 94);
+    }
+    line += '\n';
     return line;
 }
 
@@ -103,6 +109,7 @@ private:
 struct Options
 {
     qsizetype chars = 1000000;
+    int wideEvery = 0;
     int samples = 10000;
     int pages = 100;
     int rounds = 1;
@@ -126,7 +133,7 @@ public:
             return;
         }
         mConsole->Clear();
-        const QByteArray line = LongLine(mOptions.chars);
+        const QByteArray line = LongLine(mOptions.chars, mOptions.wideEvery);
         Send(line + "END\n", 2, [this, round, line](double shownS, double lastByteS, std::vector<double> gaps) {
             std::printf("round %d: a line of %lld characters, then END\n", round + 1,
                         static_cast<long long>(mOptions.chars));
@@ -138,8 +145,9 @@ public:
                 return;
             }
             const QString text = mConsole->Text();
-            const bool intact = text.size() == line.size() + 4 && text.endsWith(QLatin1String("END\n"))
-                                && QStringView(text).first(line.size()) == QLatin1String(line);
+            const QString sent = QString::fromUtf8(line);
+            const bool intact = text.size() == sent.size() + 4 && text.endsWith(QLatin1String("END\n"))
+                                && QStringView(text).first(sent.size()) == sent;
             std::printf("  shown %.3f s after the device's last byte (at %.3f s), longest gap %.1f ms, "
                         "median %.1f ms, %s\n",
                         shownS - lastByteS, lastByteS, Longest(gaps), Median(gaps),
@@ -233,6 +241,7 @@ int main(int argc, char *argv[])
     Program program(argc, argv);
     Options options;
     ReadOptions(program.app->arguments(), {{"--chars", &options.chars},
+                                           {"--wide-every", &options.wideEvery},
                                            {"--samples", &options.samples},
                                            {"--pages", &options.pages},
                                            {"--rounds", &options.rounds},

@@ -73,6 +73,7 @@ void LineFramer::HandleLine(QByteArrayView line, QByteArray *whole)
 void LineFramer::Receive(const QByteArray &utf8)
 {
     const QByteArrayView text(utf8);
+    std::vector<std::exception_ptr> errors;
     qsizetype start = 0;
     for (qsizetype feed = text.indexOf('\n'); feed >= 0; feed = text.indexOf('\n', start)) {
         const QByteArrayView piece = text.sliced(start, feed - start);
@@ -90,24 +91,15 @@ void LineFramer::Receive(const QByteArray &utf8)
                 HandleLine(line, &line);
             }
         } catch (...) {
-            mPendingErrors.push_back(std::current_exception());
+            errors.push_back(std::current_exception());
         }
     }
     if (start == 0 && mBuffer.isEmpty())
         mBuffer = utf8; // shared, not copied
     else
         mBuffer.append(text.sliced(start));
-    ReportPending();
-}
-
-// A report may run an event loop (a modal box) in which the next reads come in:
-// their errors queue behind the ones of this read that still wait, and whichever
-// call gets there first reports them all, so the order holds.
-void LineFramer::ReportPending()
-{
-    while (!mPendingErrors.empty()) {
-        const std::exception_ptr error = std::move(mPendingErrors.front());
-        mPendingErrors.pop_front();
-        mReportError(error);
-    }
+    // Last, with the framer's state complete: a report may run an event loop (a
+    // modal box) in which the next reads come in and are framed and reported.
+    if (!errors.empty())
+        mReportError(std::move(errors));
 }

@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringView>
 
-#include <deque>
 #include <exception>
 #include <functional>
+#include <vector>
 
 // Splits the text a device sends into lines at line feeds (a carriage return
 // stays part of its line) and hands each finished line on: dataset lines
@@ -24,14 +24,15 @@ class LineFramer
 public:
     using LineHandler = std::function<void(const QString &)>;
     using DatasetHandler = std::function<void(QByteArray utf8Json)>;
-    // Takes what a line's handler threw; must not throw itself.
-    using ErrorReport = std::function<void(std::exception_ptr error)>;
+    // Takes what the line handlers of one read threw, in the order of the lines;
+    // never empty. Must not throw itself.
+    using ErrorReport = std::function<void(std::vector<std::exception_ptr> errors)>;
 
     LineFramer(LineHandler consoleLine, DatasetHandler datasetText, ErrorReport reportError);
 
     // Valid UTF-8 of whole characters, as SerialLink::ReadAllUtf8 gives it.
     // Every finished line is handled and the tail kept, whatever a handler
-    // throws; then each error goes to the report, in the order of the lines.
+    // throws; then the read's errors go to the report together, as one burst.
     void Receive(const QByteArray &utf8);
 
     // The line in progress.
@@ -43,11 +44,9 @@ public:
 
 private:
     void HandleLine(QByteArrayView line, QByteArray *whole);
-    void ReportPending();
 
     LineHandler mConsoleLine;
     DatasetHandler mDatasetText;
     ErrorReport mReportError;
     QByteArray mBuffer;
-    std::deque<std::exception_ptr> mPendingErrors;
 };

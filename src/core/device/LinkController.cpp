@@ -13,7 +13,7 @@ LinkController::LinkController(const Window &window, QObject *parent)
       mDevicesPopup(window.devicesPopup, window.ports, window.prefs.get()),
       mFramer([this](const QString &line) { mWindow.console.AppendReceivedLine(line); },
               [this](QByteArray json) { mWindow.datasets.HandleJSONText(std::move(json)); },
-              [](std::exception_ptr error) { ReportUnhandledException(error); })
+              [](std::vector<std::exception_ptr> errors) { ReportUnhandledExceptions(errors); })
 {
     // The link's settings until the first connect.
     mLink.SetBaudRate(115200);
@@ -89,8 +89,12 @@ void LinkController::Disconnect()
 
 void LinkController::UpdateLinkStatus()
 {
-    mWindow.rtsJewel.SetStatus(mLink.RTS());
-    mWindow.dtrJewel.SetStatus(mLink.DTR());
+    // The link keeps the states asked for while closed, to apply them at the next open;
+    // a closed port has no outputs. Open, what was asked is what is shown: a port
+    // without modem lines (a pseudo-terminal) cannot say what it has.
+    const bool open = mLink.IsOpen();
+    mWindow.rtsJewel.SetStatus(open && mLink.RTS());
+    mWindow.dtrJewel.SetStatus(open && mLink.DTR());
 }
 
 void LinkController::LinkLost()

@@ -55,10 +55,10 @@ public:
     // Opens the link on the chosen port; every failure is shown in the console.
     void Connect();
     void Disconnect();
-    // Copies the link's DTR and RTS states to the lamps.
+    // Shows the link's DTR and RTS outputs on the lamps: raised only on an open port.
     void UpdateLinkStatus();
-    // Reads and frames what the device sent. What a line raised goes to the
-    // unhandled-exception report, each error on its own.
+    // Reads and frames what the device sent. What the lines of one read raised
+    // goes to the unhandled-exception report together: one box, the rest traced.
     void CommandMgr_DataReceived();
 
     void PBPageOptoSensor_Pressed();

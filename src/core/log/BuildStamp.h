@@ -1,4 +1,5 @@
 #pragma once
 
-// The moment this program was built, "yyyy-MM-dd HH:mm:ss", stamped on every build.
+// When this program was built, "yyyy-MM-dd HH:mm:ss": SOURCE_DATE_EPOCH in UTC when the
+// build set it, else the local time of the first configure of the day (BuildStamp.cmake).
 const char *BuildStampDate();

@@ -5,6 +5,16 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+void ReportUnhandledExceptions(const std::vector<std::exception_ptr> &errors)
+{
+    if (auto *report = dynamic_cast<UnhandledExceptionReport *>(QCoreApplication::instance())) {
+        report->ReportExceptions(errors);
+        return;
+    }
+    for (const std::exception_ptr &error : errors)
+        ReportUnhandledException(error);
+}
+
 void ReportUnhandledException(std::exception_ptr error)
 {
     if (auto *report = dynamic_cast<UnhandledExceptionReport *>(QCoreApplication::instance())) {

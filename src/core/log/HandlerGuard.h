@@ -3,6 +3,7 @@
 #include <exception>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // Qt does not let an exception unwind through its frames. Every handler the
 // toolkit calls (a control's signal, a serial notification, a timer, a menu
@@ -15,11 +16,19 @@ class UnhandledExceptionReport
 public:
     virtual ~UnhandledExceptionReport() = default;
     virtual void ReportException(std::exception_ptr error) = 0;
+    // Errors that came together (the lines of one read from a device), in order:
+    // one report for all of them, not one each.
+    virtual void ReportExceptions(const std::vector<std::exception_ptr> &errors)
+    {
+        for (const std::exception_ptr &error : errors)
+            ReportException(error);
+    }
 };
 
 // Hands the exception to the application object's report; without one (a
 // program with a plain QCoreApplication) it is logged as a critical message.
 void ReportUnhandledException(std::exception_ptr error);
+void ReportUnhandledExceptions(const std::vector<std::exception_ptr> &errors);
 
 // Runs body; whatever it throws goes to ReportUnhandledException.
 template <typename Body>

@@ -202,21 +202,73 @@ public:
     }
 
 private:
-    [[noreturn]] void NotJson(const QString &what)
+    // Where the reader stands is where the fault is, except where it says otherwise.
+    enum class Where { Reader, End, Unknown };
+
+    [[noreturn]] void NotJson(const QString &what, Where where = Where::Reader)
     {
         const char *at = nullptr;
-        if (mIterating && mDocument.current_location().get(at) == simdjson::SUCCESS && at >= mText.data()
-            && at <= mText.data() + mText.size())
+        if (where == Where::End)
+            at = mText.data() + mText.size();
+        else if (where == Where::Reader && mIterating && mDocument.current_location().get(at) != simdjson::SUCCESS)
+            at = nullptr;
+        if (at && at >= mText.data() && at <= mText.data() + mText.size())
             Fail(VandrelError::JSONError, QStringLiteral("the text is not JSON (%1 at offset %2)")
                                               .arg(what)
                                               .arg(qint64(at - mText.data())));
         Fail(VandrelError::JSONError, QStringLiteral("the text is not JSON (%1)").arg(what));
     }
 
+    // simdjson's own messages are sentences of their own; this one stands inside the
+    // error box's sentence.
+    [[noreturn]] void NotJson(error_code error)
+    {
+        switch (error) {
+        case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+            // The reader still stands where the unclosed value began.
+            NotJson(QStringLiteral("it ends inside an object or array"), Where::End);
+        case simdjson::EMPTY:
+            NotJson(QStringLiteral("there is no value"), Where::Unknown);
+        case simdjson::TAPE_ERROR:
+            NotJson(QStringLiteral("a comma, colon, brace or bracket is missing or out of place"));
+        case simdjson::DEPTH_ERROR:
+            NotJson(QStringLiteral("arrays and objects nested too deep"));
+        // The reader has already passed a string it refused.
+        case simdjson::STRING_ERROR:
+            NotJson(QStringLiteral("a string is not well formed"), Where::Unknown);
+        case simdjson::UNCLOSED_STRING:
+            NotJson(QStringLiteral("a string is not closed"), Where::Unknown);
+        case simdjson::UNESCAPED_CHARS:
+            NotJson(QStringLiteral("a string holds a control character that is not escaped"), Where::Unknown);
+        case simdjson::UTF8_ERROR:
+            NotJson(QStringLiteral("it is not valid UTF-8"), Where::Unknown);
+        case simdjson::T_ATOM_ERROR:
+        case simdjson::F_ATOM_ERROR:
+        case simdjson::N_ATOM_ERROR:
+            NotJson(QStringLiteral("invalid literal"));
+        case simdjson::NUMBER_ERROR:
+            NotJson(QStringLiteral("malformed number"));
+        case simdjson::INCORRECT_TYPE:
+            NotJson(QStringLiteral("invalid value"));
+        case simdjson::TRAILING_CONTENT:
+            NotJson(QStringLiteral("more text follows the value"));
+        case simdjson::CAPACITY:
+            NotJson(QStringLiteral("it is too long"), Where::Unknown);
+        default: {
+            QString text = QString::fromLatin1(simdjson::error_message(error));
+            if (text.endsWith(u'.'))
+                text.chop(1);
+            if (!text.isEmpty())
+                text[0] = text[0].toLower();
+            NotJson(text);
+        }
+        }
+    }
+
     void Check(error_code error)
     {
         if (error != simdjson::SUCCESS)
-            NotJson(QLatin1String(simdjson::error_message(error)));
+            NotJson(error);
     }
 
     [[noreturn]] void BeyondRange(std::string_view token)
@@ -434,7 +486,7 @@ private:
             // A long number is not consumed; nothing may follow it.
             const std::string_view token = Token(mDocument);
             if (token.data() + token.size() != mText.data() + mText.size())
-                NotJson(QLatin1String(simdjson::error_message(simdjson::TRAILING_CONTENT)));
+                NotJson(simdjson::TRAILING_CONTENT);
             break;
         }
         case od::json_type::string: {
@@ -463,7 +515,7 @@ private:
     {
         const char *at = nullptr;
         if (mDocument.current_location().get(at) == simdjson::SUCCESS)
-            NotJson(QLatin1String(simdjson::error_message(simdjson::TRAILING_CONTENT)));
+            NotJson(simdjson::TRAILING_CONTENT);
     }
 
     const PaddedUtf8 &mText;

@@ -121,30 +121,59 @@ bool App::notify(QObject *receiver, QEvent *event)
     }
 }
 
-void App::ReportException(std::exception_ptr error)
+namespace {
+QString ErrorText(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const VandrelError &e) {
-        Event_UnhandledException(e.number(), e.message());
+        return UnhandledExceptionText(e.number(), e.message());
     } catch (const std::exception &e) {
-        Event_UnhandledException(VandrelError::StandardException, QString::fromLocal8Bit(e.what()));
+        return UnhandledExceptionText(VandrelError::StandardException, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        Event_UnhandledException(VandrelError::General, QStringLiteral("Unknown error"));
+        return UnhandledExceptionText(VandrelError::General, QStringLiteral("Unknown error"));
     }
+}
+} // namespace
+
+void App::ReportException(std::exception_ptr error)
+{
+    ShowErrors({ErrorText(error)});
+}
+
+void App::ReportExceptions(const std::vector<std::exception_ptr> &errors)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(errors.size()));
+    for (const std::exception_ptr &error : errors)
+        texts << ErrorText(error);
+    ShowErrors(texts);
 }
 
 bool App::Event_UnhandledException(qint64 errorNumber, const QString &message)
 {
-    const QString text = UnhandledExceptionText(errorNumber, message);
-    // The box is modal but events go on inside it: a device that keeps failing would
-    // otherwise stack a box per error until the stack runs out. One box at a time; the
-    // errors meanwhile are only traced.
+    ShowErrors({UnhandledExceptionText(errorNumber, message)});
+    return true;
+}
+
+void App::TraceUnshown(const QString &text)
+{
+    ++mUnshownErrors;
+    LogMsg(QStringLiteral("Unshown error ") + QString::number(mUnshownErrors) + QStringLiteral(": ") + text, 0xFFFF);
+}
+
+// The box is modal but events go on inside it: a device that keeps failing would
+// otherwise stack a box per error until the stack runs out, and a read full of bad
+// lines would ask for one dismissal each. One box at a time, one box per burst; the
+// rest is only traced.
+void App::ShowErrors(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
     if (mReporting) {
-        ++mUnshownErrors;
-        LogMsg(QStringLiteral("Unshown error ") + QString::number(mUnshownErrors) + QStringLiteral(": ") + text,
-               0xFFFF);
-        return true;
+        for (const QString &text : texts)
+            TraceUnshown(text);
+        return;
     }
     mReporting = true;
     mUnshownErrors = 0;
@@ -154,8 +183,9 @@ bool App::Event_UnhandledException(qint64 errorNumber, const QString &message)
             LogMsg(QStringLiteral("Errors not shown while an error was shown: ") + QString::number(mUnshownErrors),
                    0xFFFF);
     });
-    mServices.dialogs->ShowMessageBox(text);
-    return true;
+    for (qsizetype n = 1; n < texts.size(); ++n)
+        TraceUnshown(texts[n]);
+    mServices.dialogs->ShowMessageBox(texts.first());
 }
 
 void App::Event_Opening()
@@ -222,6 +252,7 @@ MainWindow *App::NewMainWindow()
     services.keys = mServices.keys;
     services.dialogs = mServices.dialogs;
     services.prefs = mServices.prefs;
+    services.clock = mClock.get();
     MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

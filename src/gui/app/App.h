@@ -45,6 +45,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
     // Guarded handlers (log/HandlerGuard.h) hand what they caught here; notify too.
     void ReportException(std::exception_ptr error) override;
+    // One box for the first; the others are traced as errors not shown.
+    void ReportExceptions(const std::vector<std::exception_ptr> &errors) override;
 
     void Event_Opening();
     void Event_Closing();
@@ -62,6 +64,9 @@ public:
 
 private:
     MainWindow *NewMainWindow();
+    // The first text in a box, unless one is open already; every other one traced.
+    void ShowErrors(const QStringList &texts);
+    void TraceUnshown(const QString &text);
 
     AppPlatform mPlatform;
     // The real ones, where the platform hands in none.

@@ -1,6 +1,8 @@
 #include "window/ConsoleView.h"
 
 #include "log/LineEnding.h"
+#include "reports/Clock.h"
+#include "window/ConsoleCells.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStringView>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -21,24 +24,45 @@ namespace {
 
 // Left and right of the text, as a text editor leaves them.
 constexpr int kMargin = 4;
-
-bool OneCellGlyph(QChar c)
-{
-    return c.unicode() >= 0x20 && c.unicode() < 0x7F;
-}
+// Lines counted together: a resize costs a look at each block.
+constexpr qsizetype kBlockLines = 1024;
 
 bool WordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark();
 }
 
+// The character at i of a text: a whole pair, or one unit. `next` is where the one after starts.
+char32_t CharAt(const QChar *d, qsizetype n, qsizetype i, qsizetype &next)
+{
+    const char16_t u = d[i].unicode();
+    next = i + 1;
+    if (QChar::isHighSurrogate(u) && i + 1 < n && d[i + 1].isLowSurrogate()) {
+        next = i + 2;
+        return QChar::surrogateToUcs4(u, d[i + 1].unicode());
+    }
+    return u;
+}
+
+int WidthAt(const QChar *d, qsizetype n, qsizetype i, qsizetype &next)
+{
+    const char16_t u = d[i].unicode();
+    if (u >= 0x20 && u < 0x7F) {
+        next = i + 1;
+        return 1;
+    }
+    return CellWidth(CharAt(d, n, i, next));
+}
+
 } // namespace
 
-ConsoleView::ConsoleView(QWidget *parent) : ConsoleView(QFontDatabase::systemFont(QFontDatabase::FixedFont), parent)
+ConsoleView::ConsoleView(Clock &clock, QWidget *parent)
+    : ConsoleView(clock, QFontDatabase::systemFont(QFontDatabase::FixedFont), parent)
 {
 }
 
-ConsoleView::ConsoleView(const QFont &font, QWidget *parent) : QAbstractScrollArea(parent)
+ConsoleView::ConsoleView(Clock &clock, const QFont &font, QWidget *parent)
+    : QAbstractScrollArea(parent), mInterval(clock.NewAlarm([this] { IntervalOver(); }))
 {
     // A scroll bar that came and went with the text would change the width, and so every
     // line's rows, as the text grows.
@@ -53,14 +77,13 @@ ConsoleView::ConsoleView(const QFont &font, QWidget *parent) : QAbstractScrollAr
         if (!mAdjusting)
             mFollow = value >= verticalScrollBar()->maximum();
     });
-    mSyncTimer.setSingleShot(true);
-    connect(&mSyncTimer, &QTimer::timeout, this, &ConsoleView::Sync);
     mAutoScroll.setInterval(40);
     connect(&mAutoScroll, &QTimer::timeout, this, &ConsoleView::AutoScroll);
     Measure();
-    Rewrap();
-    mSinceSync.start();
+    Rewrap(true);
 }
+
+ConsoleView::~ConsoleView() = default;
 
 // ---- The text ----
 
@@ -91,18 +114,37 @@ void ConsoleView::AppendText(const QString &text)
 
 void ConsoleView::Appended(qsizetype from)
 {
-    const QStringView text(mText);
-    for (qsizetype lf = text.indexOf(QLatin1Char('\n'), from); lf >= 0;
-         lf = text.indexOf(QLatin1Char('\n'), lf + 1)) {
-        // The last line ends here: its rows are final.
-        const qsizetype last = qsizetype(mLineStart.size()) - 1;
-        qsizetype shown = lf - mLineStart[last];
-        if (shown > 0 && mText[lf - 1] == QLatin1Char('\r'))
-            --shown;
-        const qint64 rows = std::max<qint64>(1, (shown + mColumns - 1) / mColumns);
-        mLineStart.push_back(lf + 1);
-        mRowStart.push_back(mRowStart[last] + rows);
+    const QChar *d = mText.constData();
+    const qsizetype n = mText.size();
+    qsizetype i = mScanned;
+    while (i < n) {
+        const char16_t u = d[i].unicode();
+        if (u >= 0x20 && u < 0x7F) {
+            qsizetype j = i + 1;
+            while (j < n && char16_t(d[j].unicode() - 0x20) < 0x5F)
+                ++j;
+            mOpenCells += j - i;
+            i = j;
+            continue;
+        }
+        if (u == u'\n') {
+            EndLine(i);
+            ++i;
+            continue;
+        }
+        // Its other half may come with the next text.
+        if (QChar::isHighSurrogate(u) && i + 1 == n)
+            break;
+        qsizetype next;
+        const int width = WidthAt(d, n, i, next);
+        mOpenCells += width;
+        mOpenUniform &= width == 1 && next == i + 1;
+        i = next;
     }
+    mScanned = i;
+    // The last line's rows may have changed.
+    if (!mWalked.empty() && mWalked.back().line == LineCount() - 1)
+        mWalked.pop_back();
     // A caret that nobody placed stays at the end.
     if (mAnchor == from && mCursor == from) {
         mAnchor = mText.size();
@@ -111,11 +153,41 @@ void ConsoleView::Appended(qsizetype from)
     Changed();
 }
 
+void ConsoleView::EndLine(qsizetype lineFeed)
+{
+    const qsizetype line = LineCount() - 1;
+    const qsizetype start = qsizetype(mLineStart[line]);
+    qint64 cells = mOpenCells;
+    const bool cr = lineFeed > start && mText[lineFeed - 1] == QLatin1Char('\r');
+    if (cr)
+        --cells;
+    mLineStart.push_back(lineFeed + 1);
+    const bool uniform = mOpenUniform;
+    if (cr || !uniform)
+        mOddLines.push_back(OddLine{line, cells, uniform});
+    mOpenCells = 0;
+    mOpenUniform = true;
+
+    const qsizetype block = line / kBlockLines;
+    if (block == qsizetype(mBlocks.size())) {
+        const qint64 first = mBlocks.empty() ? 0 : mBlocks.back().firstRow + mBlocks.back().rows;
+        mBlocks.push_back(Block{first, 0, 0});
+    }
+    Block &b = mBlocks.back();
+    b.rows += cr || !uniform ? RowsOf(line) : std::max<qint64>(1, (cells + mColumns - 1) / mColumns);
+    b.maxCells = std::max(b.maxCells, cells);
+}
+
 void ConsoleView::Clear()
 {
     mText = QString();
     std::vector<qint64>{0}.swap(mLineStart);
-    std::vector<qint64>{0}.swap(mRowStart);
+    std::vector<OddLine>().swap(mOddLines);
+    std::vector<Block>().swap(mBlocks);
+    mWalked.clear();
+    mScanned = 0;
+    mOpenCells = 0;
+    mOpenUniform = true;
     mAnchor = mCursor = 0;
     mSelecting = false;
     mAutoScroll.stop();
@@ -135,45 +207,189 @@ qsizetype ConsoleView::LineEnd(qsizetype line) const
     return line + 1 < LineCount() ? qsizetype(mLineStart[line + 1]) - 1 : mText.size();
 }
 
-qsizetype ConsoleView::ShownLength(qsizetype line) const
+ConsoleView::Shape ConsoleView::ShapeOf(qsizetype line) const
 {
-    const qsizetype start = mLineStart[line];
-    const qsizetype end = LineEnd(line);
-    return end > start && mText[end - 1] == QLatin1Char('\r') ? end - start - 1 : end - start;
+    const qsizetype start = qsizetype(mLineStart[line]);
+    if (line + 1 == LineCount()) {
+        const qsizetype end = mText.size();
+        const bool cr = end > start && mText[end - 1] == QLatin1Char('\r');
+        // A first half of a pair still waiting for its second shows as one cell meanwhile.
+        const bool waiting = mScanned < end;
+        return Shape{start, end - cr, mOpenCells - cr + waiting, mOpenUniform && !waiting};
+    }
+    const auto odd = std::lower_bound(mOddLines.begin(), mOddLines.end(), qint64(line),
+                                      [](const OddLine &o, qint64 l) { return o.line < l; });
+    const qsizetype lineFeed = qsizetype(mLineStart[line + 1]) - 1;
+    if (odd == mOddLines.end() || odd->line != line)
+        return Shape{start, lineFeed, lineFeed - start, true};
+    const bool cr = lineFeed > start && mText[lineFeed - 1] == QLatin1Char('\r');
+    return Shape{start, lineFeed - cr, qint64(odd->cells), bool(odd->uniform)};
 }
 
 qint64 ConsoleView::RowsOf(qsizetype line) const
 {
-    return std::max<qint64>(1, (ShownLength(line) + mColumns - 1) / mColumns);
+    return RowsOf(line, ShapeOf(line));
+}
+
+qint64 ConsoleView::RowsOf(qsizetype line, const Shape &shape) const
+{
+    if (shape.cells <= mColumns)
+        return 1;
+    if (shape.uniform)
+        return (shape.cells + mColumns - 1) / mColumns;
+    return qint64(RowStarts(line, shape).size());
+}
+
+const std::vector<qsizetype> &ConsoleView::RowStarts(qsizetype line, const Shape &shape) const
+{
+    for (auto it = mWalked.begin(); it != mWalked.end(); ++it) {
+        if (it->line == line && it->end == shape.end && it->columns == mColumns) {
+            // The most recently used last.
+            std::rotate(it, it + 1, mWalked.end());
+            return mWalked.back().starts;
+        }
+    }
+    if (mWalked.size() >= 16)
+        mWalked.erase(mWalked.begin());
+    WalkedRows walked{line, shape.end, mColumns, {shape.start}};
+    const QChar *d = mText.constData();
+    const qsizetype n = mText.size();
+    int column = 0;
+    for (qsizetype i = shape.start; i < shape.end;) {
+        qsizetype next;
+        const int width = WidthAt(d, n, i, next);
+        // A character that does not fit starts the next row; one that takes no cell stays.
+        if (column > 0 && column + width > mColumns) {
+            walked.starts.push_back(i);
+            column = 0;
+        }
+        column += width;
+        i = next;
+    }
+    mWalked.push_back(std::move(walked));
+    return mWalked.back().starts;
+}
+
+qint64 ConsoleView::FinishedRows() const
+{
+    return mBlocks.empty() ? 0 : mBlocks.back().firstRow + mBlocks.back().rows;
 }
 
 qint64 ConsoleView::TotalRows() const
 {
-    return mRowStart.back() + RowsOf(LineCount() - 1);
+    return FinishedRows() + RowsOf(LineCount() - 1);
+}
+
+qint64 ConsoleView::BlockRows(qsizetype block) const
+{
+    const qsizetype first = block * kBlockLines;
+    const qsizetype end = std::min(first + kBlockLines, LineCount() - 1);
+    if (mBlocks[block].maxCells <= mColumns)
+        return end - first;
+    // Plain lines from the line starts alone, in a loop the compiler keeps tight; the others
+    // from their cells, walked when need be.
+    auto odd = std::lower_bound(mOddLines.begin(), mOddLines.end(), qint64(first),
+                                [](const OddLine &o, qint64 l) { return o.line < l; });
+    const qint64 *starts = mLineStart.data();
+    const qint64 columns = mColumns;
+    qint64 rows = 0;
+    for (qsizetype line = first; line < end;) {
+        const qsizetype stop = odd != mOddLines.end() && odd->line < end ? qsizetype(odd->line) : end;
+        for (; line < stop; ++line) {
+            const qint64 cells = starts[line + 1] - 1 - starts[line];
+            rows += cells <= columns ? 1 : cells <= 2 * columns ? 2 : (cells + columns - 1) / columns;
+        }
+        if (line < end) {
+            rows += RowsOf(line);
+            ++line;
+            ++odd;
+        }
+    }
+    return rows;
+}
+
+qint64 ConsoleView::LineFirstRow(qsizetype line) const
+{
+    if (line + 1 == LineCount())
+        return FinishedRows();
+    const qsizetype block = line / kBlockLines;
+    const Block &b = mBlocks[block];
+    if (b.maxCells <= mColumns)
+        return b.firstRow + (line - block * kBlockLines);
+    qint64 row = b.firstRow;
+    for (qsizetype l = block * kBlockLines; l < line; ++l)
+        row += RowsOf(l);
+    return row;
 }
 
 qsizetype ConsoleView::LineOfRow(qint64 row) const
 {
-    return qsizetype(std::upper_bound(mRowStart.begin(), mRowStart.end(), row) - mRowStart.begin()) - 1;
+    if (row >= FinishedRows())
+        return LineCount() - 1;
+    const qsizetype block = qsizetype(std::upper_bound(mBlocks.begin(), mBlocks.end(), row,
+                                                       [](qint64 r, const Block &b) { return r < b.firstRow; })
+                                      - mBlocks.begin())
+                            - 1;
+    const Block &b = mBlocks[block];
+    qsizetype line = block * kBlockLines;
+    if (b.maxCells <= mColumns)
+        return line + qsizetype(row - b.firstRow);
+    for (qint64 first = b.firstRow;; ++line) {
+        first += RowsOf(line);
+        if (first > row)
+            return line;
+    }
+}
+
+ConsoleView::Row ConsoleView::RowAt(qint64 row) const
+{
+    const qsizetype line = LineOfRow(row);
+    return RowOfLine(line, row - LineFirstRow(line));
+}
+
+ConsoleView::Row ConsoleView::RowOfLine(qsizetype line, qint64 r) const
+{
+    const Shape shape = ShapeOf(line);
+    const qint64 rows = RowsOf(line, shape);
+    if (shape.uniform) {
+        const qsizetype begin = std::min(shape.start + qsizetype(r * mColumns), shape.end);
+        return Row{line, r, begin, std::min(begin + mColumns, shape.end), r + 1 >= rows};
+    }
+    if (rows == 1)
+        return Row{line, 0, shape.start, shape.end, true};
+    const std::vector<qsizetype> &starts = RowStarts(line, shape);
+    const qsizetype i = qsizetype(std::clamp<qint64>(r, 0, qint64(starts.size()) - 1));
+    const qsizetype end = i + 1 < qsizetype(starts.size()) ? starts[i + 1] : shape.end;
+    return Row{line, i, starts[i], end, i + 1 == qsizetype(starts.size())};
 }
 
 qsizetype ConsoleView::RowStart(qint64 row) const
 {
-    const qsizetype line = LineOfRow(row);
-    return qsizetype(mLineStart[line] + (row - mRowStart[line]) * mColumns);
+    return RowAt(row).begin;
 }
 
 qint64 ConsoleView::RowOfPosition(qsizetype pos) const
 {
     const qsizetype line =
         qsizetype(std::upper_bound(mLineStart.begin(), mLineStart.end(), qint64(pos)) - mLineStart.begin()) - 1;
-    const qsizetype shown = ShownLength(line);
-    const qsizetype offset = std::min(pos - qsizetype(mLineStart[line]), shown);
-    qint64 row = offset / mColumns;
-    // The end of a full row is that row's, not the start of one more.
-    if (row > 0 && offset == shown && offset % mColumns == 0)
-        --row;
-    return mRowStart[line] + std::min(row, RowsOf(line) - 1);
+    const Shape shape = ShapeOf(line);
+    const qint64 first = LineFirstRow(line);
+    const qint64 rows = RowsOf(line, shape);
+    if (rows == 1)
+        return first;
+    pos = std::min(pos, shape.end);
+    qint64 row;
+    if (shape.uniform) {
+        const qsizetype offset = pos - shape.start;
+        row = offset / mColumns;
+        // The end of a full row is that row's, not the start of one more.
+        if (row > 0 && pos == shape.end && offset % mColumns == 0)
+            --row;
+    } else {
+        const std::vector<qsizetype> &starts = RowStarts(line, shape);
+        row = qint64(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+    }
+    return first + std::min(row, rows - 1);
 }
 
 int ConsoleView::PageRows() const
@@ -194,19 +410,22 @@ void ConsoleView::Measure()
     const QFontMetrics whole(font());
     mLineHeight = std::max(1, whole.lineSpacing());
     mAscent = whole.ascent();
+    mAdvances.clear();
 }
 
-void ConsoleView::Rewrap()
+void ConsoleView::Rewrap(bool always)
 {
     const int columns = std::max(1, int((viewport()->width() - 2 * kMargin) / mCellWidth));
-    if (columns != mColumns) {
+    if (columns != mColumns || always) {
         // A reader who scrolled back keeps the text at the top of the page in view.
         const qsizetype top = mFollow ? -1 : RowStart(TopRow());
         mColumns = columns;
+        mWalked.clear();
         qint64 row = 0;
-        for (qsizetype line = 0; line < LineCount(); ++line) {
-            mRowStart[line] = row;
-            row += RowsOf(line);
+        for (qsizetype block = 0; block < qsizetype(mBlocks.size()); ++block) {
+            mBlocks[block].firstRow = row;
+            mBlocks[block].rows = BlockRows(block);
+            row += mBlocks[block].rows;
         }
         Sync();
         if (top >= 0) {
@@ -223,19 +442,26 @@ void ConsoleView::Rewrap()
 
 void ConsoleView::Changed()
 {
-    if (mSyncTimer.isActive())
-        return;
-    // After a quiet spell at once; while text keeps coming, once per interval. The clock is
-    // read here too: a link that always has data keeps the event loop busy, and timers fire late.
-    if (mSinceSync.hasExpired(kFlushIntervalMs))
+    // After a quiet spell at once; while text keeps coming, once per interval.
+    if (mQuiet)
         Sync();
     else
-        mSyncTimer.start(std::max(0, kFlushIntervalMs - int(mSinceSync.elapsed())));
+        mPending = true;
+}
+
+void ConsoleView::IntervalOver()
+{
+    if (mPending)
+        Sync();
+    else
+        mQuiet = true;
 }
 
 void ConsoleView::Sync()
 {
-    mSyncTimer.stop();
+    mPending = false;
+    mQuiet = false;
+    mInterval->Start(std::chrono::milliseconds(kFlushIntervalMs));
     const int page = PageRows();
     const int maximum = int(std::clamp<qint64>(TotalRows() - page, 0, INT_MAX));
     QScrollBar *bar = verticalScrollBar();
@@ -247,7 +473,6 @@ void ConsoleView::Sync()
         bar->setValue(maximum);
     mAdjusting = false;
     viewport()->update();
-    mSinceSync.restart();
 }
 
 void ConsoleView::scrollContentsBy(int, int)
@@ -266,19 +491,74 @@ void ConsoleView::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         Measure();
-        mColumns = 0; // every line's rows again
-        Rewrap();
+        Rewrap(true);
     }
+}
+
+bool ConsoleView::Shaped(const Row &row) const
+{
+    const QChar *d = mText.constData();
+    for (qsizetype i = row.begin; i < row.end; ++i)
+        if (d[i].unicode() >= 0x590) {
+            qsizetype next;
+            if (RightToLeft(CharAt(d, mText.size(), i, next)))
+                return true;
+        }
+    return false;
+}
+
+void ConsoleView::LayOut(QTextLayout &layout, const Row &row) const
+{
+    // Control characters would steer the engine; here they are one mark each.
+    QString text = mText.mid(row.begin, row.end - row.begin);
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    bool strong = false;
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+        else if (ShownAsCode(c.unicode()))
+            c = QChar(QChar::ReplacementCharacter);
+        const QChar::Direction d = c.direction();
+        if (!strong && (d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL)) {
+            strong = true;
+            direction = d == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
+        }
+    }
+    layout.setText(text);
+    layout.setFont(font());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+}
+
+qreal ConsoleView::Advance(const QString &cluster) const
+{
+    if (cluster.size() > 2)
+        return QFontMetricsF(font()).horizontalAdvance(cluster);
+    const char32_t c = cluster.toUcs4().value(0);
+    const auto known = mAdvances.constFind(c);
+    if (known != mAdvances.constEnd())
+        return *known;
+    const qreal advance = QFontMetricsF(font()).horizontalAdvance(cluster);
+    mAdvances.insert(c, advance);
+    return advance;
 }
 
 void ConsoleView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QColor base = palette().color(group, QPalette::Base);
     const QColor text = palette().color(group, QPalette::Text);
     const QColor selectedText = palette().color(group, QPalette::HighlightedText);
     const QColor highlight = palette().color(group, QPalette::Highlight);
-    painter.fillRect(event->rect(), palette().brush(group, QPalette::Base));
+    painter.fillRect(event->rect(), base);
     painter.setFont(font());
 
     const qint64 top = TopRow();
@@ -287,96 +567,157 @@ void ConsoleView::paintEvent(QPaintEvent *event)
     const qint64 last = std::min(total - 1, top + event->rect().bottom() / mLineHeight);
     if (first > last)
         return;
-    const qsizetype selStart = std::min(mAnchor, mCursor);
-    const qsizetype selEnd = std::max(mAnchor, mCursor);
+    // A selection in the background's colours is hidden: drawn as no selection at all.
+    const bool showSelection = highlight != base || selectedText != text;
+    const qsizetype selStart = showSelection ? std::min(mAnchor, mCursor) : 0;
+    const qsizetype selEnd = showSelection ? std::max(mAnchor, mCursor) : 0;
     const int width = viewport()->width();
 
-    qsizetype line = LineOfRow(first);
-    for (qint64 row = first; row <= last; ++row) {
-        while (line + 1 < LineCount() && mRowStart[line + 1] <= row)
-            ++line;
-        const qint64 r = row - mRowStart[line];
-        const qsizetype lineStart = qsizetype(mLineStart[line]);
-        const qsizetype shown = ShownLength(line);
-        const qsizetype begin = lineStart + qsizetype(r * mColumns);
-        const qsizetype count = std::clamp<qsizetype>(shown - qsizetype(r * mColumns), 0, mColumns);
-        const int y = int((row - top) * mLineHeight);
-
-        QRectF selected;
-        if (selStart < selEnd) {
-            const qsizetype a = std::max(selStart, begin);
-            const qsizetype b = std::min(selEnd, begin + count);
-            // The selection goes on past the line's end: to the edge, as the line end is in it.
-            const bool pastEnd = r == RowsOf(line) - 1 && selStart <= lineStart + shown
-                                 && selEnd > lineStart + shown && LineEnd(line) < mText.size();
-            if (a < b || (pastEnd && a <= b)) {
-                const qreal x0 = kMargin + qreal(std::max<qsizetype>(a - begin, 0)) * mCellWidth;
-                const qreal x1 = pastEnd ? width : kMargin + qreal(b - begin) * mCellWidth;
-                selected = QRectF(x0, y, x1 - x0, mLineHeight);
-                painter.fillRect(selected, highlight);
-            }
+    // Row by row from the first: the next is in the same line or starts the next one.
+    Row row = RowAt(first);
+    for (qint64 r = first; r <= last; ++r) {
+        if (r > first)
+            row = row.last ? RowOfLine(row.line + 1, 0) : RowOfLine(row.line, row.index + 1);
+        const int y = int((r - top) * mLineHeight);
+        const bool shaped = Shaped(row);
+        QTextLayout layout;
+        if (shaped)
+            LayOut(layout, row);
+        // The selection goes on past the line's end: to the edge, as the line end is in it.
+        if (row.last && selStart <= row.end && selEnd > row.end && LineEnd(row.line) < mText.size()) {
+            const qreal end = shaped ? layout.lineAt(0).naturalTextWidth() : qreal(CellsTo(row, row.end)) * mCellWidth;
+            painter.fillRect(QRectF(kMargin + end, y, width - kMargin - end, mLineHeight), highlight);
         }
-        DrawRow(painter, begin, count, y + mAscent, text);
-        if (!selected.isEmpty()) {
-            painter.save();
-            painter.setClipRect(selected);
-            DrawRow(painter, begin, count, y + mAscent, selectedText);
-            painter.restore();
+        if (!shaped) {
+            DrawCells(painter, row, y, selStart, selEnd, text, selectedText, highlight);
+            continue;
         }
+        QList<QTextLayout::FormatRange> selections;
+        const qsizetype a = std::max(selStart, row.begin);
+        const qsizetype b = std::min(selEnd, row.end);
+        if (a < b) {
+            QTextLayout::FormatRange range;
+            range.start = int(a - row.begin);
+            range.length = int(b - a);
+            range.format.setBackground(highlight);
+            range.format.setForeground(selectedText);
+            selections.append(range);
+        }
+        painter.setPen(text);
+        const QTextLine line = layout.lineAt(0);
+        layout.draw(&painter, QPointF(kMargin, y + mAscent - line.ascent()), selections,
+                    QRectF(0, y, width, mLineHeight));
     }
 }
 
-void ConsoleView::DrawRow(QPainter &painter, qsizetype begin, qsizetype count, int baseline, const QColor &colour) const
+qint64 ConsoleView::CellsTo(const Row &row, qsizetype pos) const
 {
-    painter.setPen(colour);
-    const qsizetype end = begin + count;
+    const QChar *d = mText.constData();
+    const qsizetype n = mText.size();
+    qint64 cells = 0;
+    for (qsizetype i = row.begin; i < std::min(pos, row.end);) {
+        qsizetype next;
+        cells += WidthAt(d, n, i, next);
+        i = next;
+    }
+    return cells;
+}
+
+void ConsoleView::DrawCells(QPainter &painter, const Row &row, int top, qsizetype selStart, qsizetype selEnd,
+                            const QColor &text, const QColor &selected, const QColor &highlight) const
+{
+    const QChar *d = mText.constData();
+    const qsizetype n = mText.size();
+    const int baseline = top + mAscent;
+    const auto inSelection = [&](qsizetype i) { return i >= selStart && i < selEnd; };
+    // The highlight under the selected cells first; each glyph is then drawn once, in the
+    // colour of its place.
+    if (selStart < row.end && selEnd > row.begin) {
+        const qsizetype a = std::max(selStart, row.begin);
+        const qsizetype b = std::min(selEnd, row.end);
+        const qreal x0 = kMargin + qreal(CellsTo(row, a)) * mCellWidth;
+        const qreal x1 = kMargin + qreal(CellsTo(row, b)) * mCellWidth;
+        painter.fillRect(QRectF(x0, top, x1 - x0, mLineHeight), highlight);
+    }
     QString run;
-    qsizetype runStart = begin;
+    qint64 runCell = 0;
+    bool runSelected = false;
     const auto flush = [&] {
-        if (!run.isEmpty())
-            painter.drawText(QPointF(kMargin + qreal(runStart - begin) * mCellWidth, baseline), run);
+        if (!run.isEmpty()) {
+            painter.setPen(runSelected ? selected : text);
+            painter.drawText(QPointF(kMargin + qreal(runCell) * mCellWidth, baseline), run);
+        }
         run.clear();
     };
-    const auto at = [&](qsizetype i) { return QPointF(kMargin + qreal(i - begin) * mCellWidth, baseline); };
-    for (qsizetype i = begin; i < end;) {
-        const QChar c = mText[i];
-        // A letter with combining marks after it is drawn with them, below.
-        if (OneCellGlyph(c) && !(i + 1 < end && mText[i + 1].isMark())) {
-            if (run.isEmpty())
-                runStart = i;
-            run += c;
+    qint64 cell = 0;
+    for (qsizetype i = row.begin; i < row.end;) {
+        const char16_t u = d[i].unicode();
+        const bool sel = inSelection(i);
+        // Plain characters in runs, unless a combining mark follows: that is drawn with them.
+        const bool markAfter = i + 1 < row.end && d[i + 1].unicode() >= 0x300 && CellWidth(d[i + 1].unicode()) == 0;
+        if (u >= 0x20 && u < 0x7F && !markAfter) {
+            if (!run.isEmpty() && sel != runSelected)
+                flush();
+            if (run.isEmpty()) {
+                runCell = cell;
+                runSelected = sel;
+            }
+            run += QChar(u);
+            ++cell;
             ++i;
             continue;
         }
         flush();
-        qsizetype next = i + 1;
-        QString cluster;
-        if (c.isLowSurrogate() && i > 0 && mText[i - 1].isHighSurrogate()) {
-            // The second half of a pair whose first half ended the row before: drawn here.
-            if (i == begin)
-                cluster = QString(mText[i - 1]) + c;
-        } else if (c.isHighSurrogate() && i + 1 < mText.size() && mText[i + 1].isLowSurrogate()) {
-            if (i + 1 < end) { // else drawn at the start of the next row
-                cluster = QString(c) + mText[i + 1];
-                next = i + 2;
+        qsizetype next;
+        const char32_t c = CharAt(d, n, i, next);
+        const int width = CellWidth(c);
+        const qreal x = kMargin + qreal(cell) * mCellWidth;
+        painter.setPen(sel ? selected : text);
+        if (ShownAsCode(c)) {
+            // A box with the code in it: each control character looks different, in any font.
+            QFont small = font();
+            if (font().pixelSize() > 0)
+                small.setPixelSize(std::max(6, font().pixelSize() * 4 / 5));
+            else
+                small.setPointSizeF(font().pointSizeF() * 0.8);
+            const QRectF box(x + 0.5, top + 1.5, 2 * mCellWidth - 1, mLineHeight - 3);
+            QColor frame = sel ? selected : text;
+            frame.setAlphaF(0.5);
+            painter.save();
+            painter.setPen(frame);
+            painter.drawRect(box);
+            painter.setPen(sel ? selected : text);
+            painter.setFont(small);
+            painter.drawText(box, Qt::AlignCenter, CodeLabel(c));
+            painter.restore();
+        } else if (width > 0 && c != U'\t' && c != U'\r') {
+            QString cluster = (c >= 0xD800 && c < 0xE000) ? QString(QChar(QChar::ReplacementCharacter))
+                                                          : QString::fromUcs4(&c, 1);
+            // Zero-width characters after it are drawn with it.
+            while (next < row.end) {
+                qsizetype after;
+                const char32_t m = CharAt(d, n, next, after);
+                if (CellWidth(m) != 0)
+                    break;
+                cluster += QStringView(d + next, after - next);
+                next = after;
             }
-        } else if (c.isSurrogate()) {
-            cluster = QChar(QChar::ReplacementCharacter);
-        } else if (c == QLatin1Char('\t') || c == QLatin1Char('\r')) {
-            // blank
-        } else if (c.unicode() < 0x20) {
-            cluster = QChar(0x2400 + c.unicode());
-        } else if (c.unicode() == 0x7F) {
-            cluster = QChar(0x2421);
-        } else {
-            cluster = c;
+            // Within its cells: centred, or made smaller when a font's glyph is wider.
+            const qreal room = width * mCellWidth;
+            const qreal advance = Advance(cluster);
+            if (advance > room + 0.5) {
+                const qreal scale = room / advance;
+                painter.save();
+                painter.translate(x, baseline - (1 - scale) * mAscent * 0.35);
+                painter.scale(scale, scale);
+                painter.drawText(QPointF(0, 0), cluster);
+                painter.restore();
+            } else {
+                painter.drawText(QPointF(x + (room - advance) / 2, baseline), cluster);
+            }
         }
-        // Combining marks are drawn on their base; each keeps its cell.
-        if (!cluster.isEmpty()) {
-            while (next < end && mText[next].isMark())
-                cluster += mText[next++];
-            painter.drawText(at(i), cluster);
-        }
+        // A zero-width character at the start of a row or after a blank has nothing to go on.
+        cell += width;
         i = next;
     }
     flush();
@@ -386,10 +727,54 @@ void ConsoleView::DrawRow(QPainter &painter, qsizetype begin, qsizetype count, i
 
 qsizetype ConsoleView::Snap(qsizetype pos, bool forward) const
 {
-    pos = std::clamp<qsizetype>(pos, 0, mText.size());
-    if (pos > 0 && pos < mText.size() && mText[pos].isLowSurrogate() && mText[pos - 1].isHighSurrogate())
-        return forward ? pos + 1 : pos - 1;
-    return pos;
+    const QChar *d = mText.constData();
+    const qsizetype n = mText.size();
+    pos = std::clamp<qsizetype>(pos, 0, n);
+    const auto inPair = [&](qsizetype p) {
+        return p > 0 && p < n && d[p].isLowSurrogate() && d[p - 1].isHighSurrogate();
+    };
+    if (inPair(pos))
+        pos = forward ? pos + 1 : pos - 1;
+    // Nor before a character that takes no cell within a line: it goes with the one before.
+    for (;;) {
+        if (pos == 0 || pos == n || d[pos - 1] == QLatin1Char('\n'))
+            return pos;
+        qsizetype next;
+        if (CellWidth(CharAt(d, n, pos, next)) != 0)
+            return pos;
+        pos = forward ? next : pos - 1;
+        if (!forward && inPair(pos))
+            --pos;
+    }
+}
+
+qsizetype ConsoleView::PositionInRow(const Row &row, qreal column) const
+{
+    if (Shaped(row)) {
+        QTextLayout layout;
+        LayOut(layout, row);
+        const int at = layout.lineAt(0).xToCursor(column * mCellWidth, QTextLine::CursorBetweenCharacters);
+        return Snap(row.begin + std::clamp<qsizetype>(at, 0, row.end - row.begin), false);
+    }
+    const QChar *d = mText.constData();
+    const qsizetype n = mText.size();
+    qint64 cell = 0;
+    for (qsizetype i = row.begin; i < row.end;) {
+        qsizetype next;
+        const int width = WidthAt(d, n, i, next);
+        // Characters that take no cell go with the one before.
+        while (next < row.end) {
+            qsizetype after;
+            if (CellWidth(CharAt(d, n, next, after)) != 0)
+                break;
+            next = after;
+        }
+        if (column < qreal(cell) + qreal(width) / 2)
+            return i;
+        cell += width;
+        i = next;
+    }
+    return row.end;
 }
 
 qsizetype ConsoleView::PositionAt(QPointF point) const
@@ -397,13 +782,7 @@ qsizetype ConsoleView::PositionAt(QPointF point) const
     const qint64 total = TotalRows();
     qint64 row = TopRow() + qint64(std::floor(point.y() / mLineHeight));
     row = std::clamp<qint64>(row, 0, total - 1);
-    const qsizetype line = LineOfRow(row);
-    const qint64 r = row - mRowStart[line];
-    const qsizetype lineStart = qsizetype(mLineStart[line]);
-    const qsizetype begin = lineStart + qsizetype(r * mColumns);
-    const qsizetype rowEnd = lineStart + std::min<qsizetype>(ShownLength(line), qsizetype((r + 1) * mColumns));
-    const qsizetype column = std::clamp<qsizetype>(qRound((point.x() - kMargin) / mCellWidth), 0, mColumns);
-    return Snap(std::min(begin + column, rowEnd), false);
+    return PositionInRow(RowAt(row), (point.x() - kMargin) / mCellWidth);
 }
 
 QString ConsoleView::SelectedText() const
@@ -444,7 +823,7 @@ void ConsoleView::MoveCursor(qsizetype pos, bool extend)
 
 void ConsoleView::EnsureCursorVisible()
 {
-    if (mSyncTimer.isActive())
+    if (mPending)
         Sync();
     const qint64 row = RowOfPosition(mCursor);
     const qint64 top = TopRow();
@@ -509,12 +888,8 @@ void ConsoleView::keyPressEvent(QKeyEvent *event)
         }
         const qint64 row = RowOfPosition(mCursor);
         const qint64 target = std::clamp<qint64>(row + rows, 0, TotalRows() - 1);
-        const qsizetype column = mCursor - RowStart(row);
-        const qsizetype targetStart = RowStart(target);
-        const qsizetype line = LineOfRow(target);
-        const qsizetype lineShownEnd = qsizetype(mLineStart[line]) + ShownLength(line);
-        MoveCursor(Snap(std::min(targetStart + column, std::min(targetStart + mColumns, lineShownEnd)), rows > 0),
-                   true);
+        const qint64 column = CellsTo(RowAt(row), mCursor);
+        MoveCursor(PositionInRow(RowAt(target), qreal(column)), true);
     };
     switch (event->key()) {
     case Qt::Key_Up:
@@ -542,11 +917,8 @@ void ConsoleView::keyPressEvent(QKeyEvent *event)
         if (control) {
             pos = home ? 0 : mText.size();
         } else {
-            const qint64 row = RowOfPosition(mCursor);
-            const qsizetype start = RowStart(row);
-            const qsizetype line = LineOfRow(row);
-            pos = home ? start
-                       : std::min(start + mColumns, qsizetype(mLineStart[line]) + ShownLength(line));
+            const Row row = RowAt(RowOfPosition(mCursor));
+            pos = home ? row.begin : row.end;
             pos = Snap(pos, !home);
         }
         if (shift) {

@@ -94,7 +94,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QMainWindow(parent), mServices(services)
 {
     // The application hands every window its services; a window makes none of its own.
-    if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs)
+    if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs || !mServices.clock)
         throw VandrelError(VandrelError::NilObject, QStringLiteral("MainWindow: a service is missing"));
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
@@ -189,7 +189,7 @@ void MainWindow::_CreateControls0()
     // What the link writes to and what it hands datasets to exist before it, each placed
     // when the creation order reaches it: the console (control 25), the page panel (20) and
     // the results page on it, and the capture results that fill that page.
-    mMessageArea = new ConsoleView(FixedPitchFont(12));
+    mMessageArea = new ConsoleView(*mServices.clock, FixedPitchFont(12));
     mPanelPages = new PagePanel;
     mResultsPage = new ResultsPage;
     mResults = std::make_unique<CaptureResultsController>(*mResultsPage, *mPanelPages, *mMessageArea,

@@ -16,6 +16,7 @@ class KeyStateSource;
 class PrefManagerClass;
 class LinkController;
 class SerialPortEnumerator;
+class Clock;
 class ConsoleView;
 class PagePanel;
 class ResultsPage;
@@ -43,6 +44,7 @@ struct MainWindowServices
     KeyStateSource *keys = nullptr;
     DialogPresenter *dialogs = nullptr;
     std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
+    Clock *clock = nullptr; // times the console's catching up
 };
 
 // The console window: drives one device over one serial link. Every instance has its own

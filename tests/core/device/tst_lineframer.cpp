@@ -19,6 +19,15 @@ QString Message(std::exception_ptr error)
     }
 }
 
+// The messages of one read's errors, in order, as one report.
+QString Messages(const std::vector<std::exception_ptr> &errors)
+{
+    QStringList messages;
+    for (const std::exception_ptr &error : errors)
+        messages << Message(error);
+    return messages.join(QStringLiteral(" | "));
+}
+
 // Text as the link hands it over: UTF-8.
 void Feed(LineFramer &framer, QStringView text)
 {
@@ -26,9 +35,9 @@ void Feed(LineFramer &framer, QStringView text)
 }
 
 // For framers whose handlers never throw.
-void NoError(std::exception_ptr error)
+void NoError(std::vector<std::exception_ptr> errors)
 {
-    QFAIL(qPrintable(QStringLiteral("unexpected error: ") + Message(error)));
+    QFAIL(qPrintable(QStringLiteral("unexpected error: ") + Messages(errors)));
 }
 
 struct Collected
@@ -122,18 +131,20 @@ private slots:
                               if (t.startsWith("bad"))
                                   throw VandrelError(VandrelError::JSONError, QStringLiteral("not JSON: ") + QString::fromUtf8(t));
                           },
-                          [&](std::exception_ptr e) {
-                              try {
-                                  std::rethrow_exception(e);
-                              } catch (const VandrelError &v) {
-                                  QCOMPARE(v.number(), qint64(VandrelError::JSONError));
+                          [&](std::vector<std::exception_ptr> errors) {
+                              for (const std::exception_ptr &e : errors) {
+                                  try {
+                                      std::rethrow_exception(e);
+                                  } catch (const VandrelError &v) {
+                                      QCOMPARE(v.number(), qint64(VandrelError::JSONError));
+                                  }
                               }
-                              reports << Message(e);
+                              reports << Messages(errors);
                           });
         Feed(framer, u"one\n");
         Feed(framer, u"tw");
         Feed(framer, u"o\n<VDM_JSON>bad1\nthree\n<VDM_JSON>bad2\n<VDM_JSON>{}\nfour\nfi");
-        QCOMPARE(reports, (QStringList{"not JSON: bad1", "not JSON: bad2"}));
+        QCOMPARE(reports, (QStringList{"not JSON: bad1 | not JSON: bad2"}));
         QCOMPARE(console, (QStringList{"one", "two", "three", "four"}));
         QCOMPARE(datasets, (QStringList{"bad1", "bad2", "{}"}));
         QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("fi"));
@@ -143,7 +154,7 @@ private slots:
         // Any exception type, also from the console side.
         QStringList sinkReports;
         LineFramer failingConsole([](const QString &l) { if (l == u"x") throw std::runtime_error("sink"); },
-                                  [](QByteArrayView) {}, [&](std::exception_ptr e) { sinkReports << Message(e); });
+                                  [](QByteArrayView) {}, [&](std::vector<std::exception_ptr> e) { sinkReports << Messages(e); });
         Feed(failingConsole, u"x\ny\nz");
         QCOMPARE(sinkReports, QStringList{"sink"});
         QCOMPARE(failingConsole.ReceiveBuffer(), QStringLiteral("z"));
@@ -157,8 +168,8 @@ private slots:
         QTest::newRow("5") << 5;
     }
 
-    // Each failing dataset line of one read is reported on its own, in order, and
-    // every console line around them is shown.
+    // The failing dataset lines of one read are reported together, once, in order,
+    // after every console line around them was shown.
     void everyFailureOfAReadIsReported()
     {
         QFETCH(int, failing);
@@ -167,36 +178,36 @@ private slots:
                           [&](QByteArrayView t) {
                               throw VandrelError(VandrelError::JSONError, QStringLiteral("bad ") + QString::fromUtf8(t));
                           },
-                          [&](std::exception_ptr e) { order << QStringLiteral("r:") + Message(e); });
+                          [&](std::vector<std::exception_ptr> e) { order << QStringLiteral("r:") + Messages(e); });
         QString read = QStringLiteral("first\n");
         QStringList consoleLines{"c:first"};
         QStringList reports;
         for (int n = 1; n <= failing; ++n) {
             read += QStringLiteral("<VDM_JSON>{%1\nline %1\n").arg(n);
             consoleLines << QStringLiteral("c:line %1").arg(n);
-            reports << QStringLiteral("r:bad {%1").arg(n);
+            reports << QStringLiteral("bad {%1").arg(n);
         }
         Feed(framer, read + QStringLiteral("tail"));
-        QCOMPARE(order, consoleLines + reports);
+        QCOMPARE(order, consoleLines + QStringList{QStringLiteral("r:") + reports.join(QStringLiteral(" | "))});
         QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("tail"));
     }
 
     // A report may run an event loop in which the next read comes in (a modal box):
-    // the errors still waiting from the first read are reported before the new ones.
+    // that read is framed and reported on its own, after the whole of the first.
     void reportsKeepTheirOrderWhenMoreComesDuringOne()
     {
         QStringList order;
         std::function<void()> duringFirstReport;
         LineFramer framer([&](const QString &l) { order << QStringLiteral("c:") + l; },
                           [&](QByteArrayView t) { throw std::runtime_error(t.toByteArray().toStdString()); },
-                          [&](std::exception_ptr e) {
-                              order << QStringLiteral("r:") + Message(e);
+                          [&](std::vector<std::exception_ptr> e) {
+                              order << QStringLiteral("r:") + Messages(e);
                               if (duringFirstReport)
                                   std::exchange(duringFirstReport, nullptr)();
                           });
         duringFirstReport = [&] { Feed(framer, u"<VDM_JSON>{c\nthree\n<VDM_JSON>{d\n"); };
         Feed(framer, u"<VDM_JSON>{a\none\n<VDM_JSON>{b\ntwo\n");
-        QCOMPARE(order, (QStringList{"c:one", "c:two", "r:{a", "c:three", "r:{b", "r:{c", "r:{d"}));
+        QCOMPARE(order, (QStringList{"c:one", "c:two", "r:{a | {b", "c:three", "r:{c | {d"}));
         QVERIFY(framer.ReceiveBuffer().isEmpty());
     }
 

@@ -40,7 +40,7 @@ private:
     {
         QStringList lines;
         LineFramer framer([&](const QString &line) { lines << line; }, [&](QByteArrayView json) { lines << QString::fromUtf8(json); },
-                          [&](std::exception_ptr) { lines << QStringLiteral("(error)"); });
+                          [&](std::vector<std::exception_ptr>) { lines << QStringLiteral("(error)"); });
         QSignalSpy received(&link, &SerialLink::DataReceived);
         for (const QByteArray &piece : pieces) {
             const int before = received.size();

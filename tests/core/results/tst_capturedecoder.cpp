@@ -432,6 +432,49 @@ private Q_SLOTS:
         }
     }
 
+    // The message ends up inside a sentence of the error box: a phrase of its own in
+    // lower case without a full stop, and the offset where the fault is (the end of
+    // the text when the text stops short), or none where that is not known.
+    void notJsonSaysWhatAndWhere_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("message");
+        const QString endsEarly = QStringLiteral("it ends inside an object or array at offset %1");
+        QTest::newRow("lone brace") << "{" << endsEarly.arg(1);
+        QTest::newRow("lone bracket") << "[" << endsEarly.arg(1);
+        QTest::newRow("cut after a colon") << "{\"a\":" << endsEarly.arg(5);
+        QTest::newRow("cut inside an array")
+            << "{\"DatasetType\":\"ResultSpeedTable\",\"CaptureTime\":[1,"
+            << endsEarly.arg(51);
+        QTest::newRow("empty") << "" << QStringLiteral("there is no value");
+        QTest::newRow("blank") << "  " << QStringLiteral("there is no value");
+        QTest::newRow("missing colon") << "{\"a\" 1}"
+                                       << QStringLiteral("a comma, colon, brace or bracket is missing or out of place at offset 5");
+        QTest::newRow("number without integer part") << "{\"a\":.5}"
+                                                     << QStringLiteral("a comma, colon, brace or bracket is missing or out of place at offset 5");
+        QTest::newRow("leading zero") << "{\"a\":01}" << QStringLiteral("malformed number at offset 5");
+        QTest::newRow("cut literal") << "{\"a\":tru}" << QStringLiteral("invalid value at offset 5");
+        QTest::newRow("word") << "not json" << QStringLiteral("invalid literal at offset 0");
+        QTest::newRow("brace too many") << "{\"a\":1}}" << QStringLiteral("more text follows the value at offset 7");
+        QTest::newRow("unclosed string") << "{\"a\":\"x}" << QStringLiteral("a string is not closed");
+        QTest::newRow("invalid escape") << "{\"a\":\"\\q\"}" << QStringLiteral("a string is not well formed");
+        QTest::newRow("control character") << QStringLiteral("{\"a\":\"") + QChar(1) + QStringLiteral("\"}")
+                                           << QStringLiteral("a string holds a control character that is not escaped");
+    }
+
+    void notJsonSaysWhatAndWhere()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, message);
+        try {
+            DecodeCaptureDataset(json);
+            QFAIL("accepted");
+        } catch (const VandrelError &e) {
+            QCOMPARE(e.number(), qint64(VandrelError::JSONError));
+            QCOMPARE(e.message(), QStringLiteral("Capture dataset: the text is not JSON (") + message + u')');
+        }
+    }
+
     // Every valid number becomes its nearest double, down to zero.
     void readsNumbersAsNearestDouble_data()
     {

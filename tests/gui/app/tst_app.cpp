@@ -155,6 +155,8 @@ private Q_SLOTS:
         services.ports = &none;
         services.keys = gKeys;
         services.dialogs = &failing;
+        SystemClock clock;
+        services.clock = &clock;
         MainWindow w(services);
         // Straight from the controls' signals, no event loop between: nothing may unwind
         // out of them.

@@ -129,6 +129,52 @@ private Q_SLOTS:
         QTRY_VERIFY(w->MessageArea()->Text().endsWith(QStringLiteral("after\n")));
         QCOMPARE(gBoxes->boxes, (QStringList{shown, shown}));
     }
+
+    void oneReadOfBadDatasetsOpensOneBox_data()
+    {
+        QTest::addColumn<int>("bad");
+        QTest::newRow("1") << 1;
+        QTest::newRow("5") << 5;
+        QTest::newRow("100") << 100;
+    }
+
+    // Bad datasets that come together, with lines between them: the first shows its box
+    // and the others are traced, whether the terminal hands them over in one read or in
+    // several while the box is open. Each line after a bad one still reaches the console.
+    void oneReadOfBadDatasetsOpensOneBox()
+    {
+        QFETCH(int, bad);
+        TraceCapture trace;
+        gBoxes->boxes.clear();
+        gBoxes->mostOpen = 0;
+        const QString before = w->MessageArea()->Text();
+        QByteArray write;
+        QString lines;
+        for (int n = 1; n <= bad; ++n) {
+            write += "<VDM_JSON>{\nline " + QByteArray::number(n) + '\n';
+            lines += QStringLiteral("line %1\n").arg(n);
+        }
+        // The user reads the box while the rest of the write comes in.
+        gBoxes->whileOpen = [&] {
+            QVERIFY(QTest::qWaitFor([&] { return w->MessageArea()->Text().endsWith(lines); }, 20000));
+        };
+        gDevice->Send(write);
+        QTRY_VERIFY_WITH_TIMEOUT(w->MessageArea()->Text().endsWith(lines) && gBoxes->open == 0, 20000);
+        gBoxes->whileOpen = nullptr;
+        // Nothing more is on its way: one more line comes after everything above.
+        gDevice->Send("end\n");
+        QTRY_VERIFY(w->MessageArea()->Text().endsWith(QStringLiteral("end\n")));
+
+        QCOMPARE(w->MessageArea()->Text(), before + lines + QStringLiteral("end\n"));
+        QCOMPARE(gBoxes->boxes.size(), 1);
+        const QString shown = gBoxes->boxes.first();
+        QStringList expected;
+        for (int n = 1; n < bad; ++n)
+            expected << QStringLiteral("Unshown error %1: ").arg(n) + shown;
+        if (bad > 1)
+            expected << QStringLiteral("Errors not shown while an error was shown: %1").arg(bad - 1);
+        QCOMPARE(trace.window.names(), expected);
+    }
 };
 
 int main(int argc, char **argv)

@@ -300,13 +300,14 @@ void TestWindowBehaviour::listAndChartPlacedWhenTheListOpens()
 void TestWindowBehaviour::windowWithoutItsServicesIsRefused()
 {
     const MainWindowServices all = WindowTestServices();
-    for (int missing = 0; missing < 4; ++missing) {
+    for (int missing = 0; missing < 5; ++missing) {
         MainWindowServices services = all;
         switch (missing) {
         case 0: services.files = nullptr; break;
         case 1: services.ports = nullptr; break;
         case 2: services.keys = nullptr; break;
-        default: services.dialogs = nullptr; break;
+        case 3: services.dialogs = nullptr; break;
+        default: services.clock = nullptr; break;
         }
         try {
             MainWindow w(services);

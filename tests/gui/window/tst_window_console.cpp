@@ -1,3 +1,5 @@
+#include "common/ConsoleOnScreen.h"
+#include "common/ManualClock.h"
 #include "log/LineEnding.h"
 #include "window/ConsoleView.h"
 
@@ -8,26 +10,19 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <QPainter>
 #include <QWheelEvent>
 #include <QtTest>
 
 namespace {
 
-// Counts the paints of a console's text.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(ConsoleView &console) { console.viewport()->installEventFilter(this); }
-    int paints = 0;
+using std::chrono::milliseconds;
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+// Wall time, for the tests whose subject is not when the screen catches up.
+SystemClock gClock;
+
+// The console leaves this much room left of its first cell.
+constexpr int kMargin = 4;
 
 // Rows the console's text takes: the scroll bar counts rows, a page at a time.
 int Rows(const ConsoleView &console)
@@ -38,7 +33,7 @@ int Rows(const ConsoleView &console)
 // Characters a row of the console holds, found from the rows of a long line.
 int Columns(int width)
 {
-    ConsoleView probe;
+    ConsoleView probe(gClock);
     probe.resize(width, 100);
     probe.show();
     const qsizetype length = 100000;
@@ -57,6 +52,29 @@ void ShowAndFocus(QWidget &w)
     QTRY_VERIFY(w.hasFocus());
 }
 
+// Pixels of a picture within a rectangle that differ from the background (the colour at the
+// picture's bottom right corner).
+int Ink(const QImage &image, QRect rect)
+{
+    const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+    int n = 0;
+    rect = rect.intersected(image.rect());
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += image.pixelColor(x, y) != background;
+    return n;
+}
+
+// Cells first .. last (inclusive) of screen row `row`, less a fifth of a cell at each side.
+QRect Cells(const ConsoleView &console, int row, int first, int last)
+{
+    const qreal cell = QFontMetricsF(console.font()).horizontalAdvance(QString(64, QLatin1Char('M'))) / 64;
+    const int height = QFontMetrics(console.font()).lineSpacing();
+    const int left = int(std::ceil(kMargin + (first + 0.2) * cell));
+    const int right = int(std::floor(kMargin + (last + 0.8) * cell));
+    return QRect(QPoint(left, row * height), QPoint(right, (row + 1) * height - 1));
+}
+
 } // namespace
 
 class TestWindowConsole : public QObject
@@ -66,10 +84,10 @@ private slots:
     void statusMessageAddsTheLineEnding();
     void clearThenOneLetter();
     void receivedLinesAreRepaintedTogether();
-    void receivedAndStatusTextKeepTheirOrder();
+    void appendsKeepEverythingInOrder_data();
+    void appendsKeepEverythingInOrder();
     void receivedTextAppearsWithinATick();
     void lineAfterAQuietSpellShowsAtOnce();
-    void muchTextAtOnceIsAllThere();
     void clearDropsEverything();
     void crLfShowsAsOneLineEnd();
     void noLengthLimit();
@@ -77,7 +95,6 @@ private slots:
     void rowsOfALine_data();
     void rowsOfALine();
     void rewrapsWhenResized();
-    void aHugeReadGoesInWhole();
     void nothingLostAcrossManyTurns();
     void carriedTextEndsInViewUnlessScrolledBack();
     void aMillionCharacterLineShows();
@@ -85,13 +102,20 @@ private slots:
     void mouseSelects();
     void keyboardSelects_data();
     void keyboardSelects();
+    void marksGoWithTheirLetter();
     void editMenuCopiesAndSelectsAll();
     void selectionShowsOnlyWithTheFocus();
+    void charactersKeepTheirCells_data();
+    void charactersKeepTheirCells();
+    void controlCharactersDiffer();
+    void rightToLeftRowsAreShaped();
+    void hiddenSelectionLooksUnselected();
+    void rowsFollowTheWidthOverManyLines();
 };
 
 void TestWindowConsole::statusMessageAddsTheLineEnding()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     const QString eol = PlatformLineEnding();
 #ifdef Q_OS_WIN
     QCOMPARE(eol, QStringLiteral("\r\n"));
@@ -107,7 +131,7 @@ void TestWindowConsole::statusMessageAddsTheLineEnding()
 
 void TestWindowConsole::clearThenOneLetter()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.StatusMessage(QStringLiteral("first"));
     console.AppendReceivedLine(QStringLiteral("device line"));
     console.Clear();
@@ -120,13 +144,9 @@ void TestWindowConsole::clearThenOneLetter()
 // per flush interval, not once per read.
 void TestWindowConsole::receivedLinesAreRepaintedTogether()
 {
-    ConsoleView console;
-    console.resize(300, 200);
-    console.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&console));
-    console.Flush();
-    QCoreApplication::processEvents();
-    PaintCounter counter(console);
+    ConsoleOnScreen screen(gClock, QSize(300, 200));
+    QVERIFY(screen.Ready());
+    ConsoleView &console = screen.console;
     QElapsedTimer clock;
     clock.start();
     QString expected = console.Text();
@@ -138,80 +158,112 @@ void TestWindowConsole::receivedLinesAreRepaintedTogether()
     }
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(console.Text(), expected);
-    QVERIFY2(counter.paints <= elapsed / ConsoleView::kFlushIntervalMs + 2,
-             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(counter.paints).arg(elapsed)));
+    QVERIFY2(screen.paints <= elapsed / ConsoleView::kFlushIntervalMs + 2,
+             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(screen.paints).arg(elapsed)));
 }
 
-void TestWindowConsole::receivedAndStatusTextKeepTheirOrder()
+// Received lines, text and status messages, a few or very many at once: all there, in order,
+// every line counted in the scroll bar's rows.
+void TestWindowConsole::appendsKeepEverythingInOrder_data()
 {
-    ConsoleView console;
-    console.AppendReceivedLine(QStringLiteral("a"));
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("length");
+    QTest::newRow("one of each") << 1 << 1;
+    QTest::newRow("64 KiB of lines") << 64 * 1024 / 100 + 1 << 99;
+    QTest::newRow("a read far larger than a screen") << 40000 << 99;
+}
+
+void TestWindowConsole::appendsKeepEverythingInOrder()
+{
+    QFETCH(int, lines);
+    QFETCH(int, length);
+    ConsoleView console(gClock);
+    console.resize(1600, 200);
+    console.show();
+    QString expected;
+    for (int i = 0; i < lines; ++i) {
+        const QString line = length < 8 ? QString(length, QLatin1Char('a'))
+                                        : QStringLiteral("%1 ").arg(i, 6, 10, QLatin1Char('0'))
+                                              + QString(length - 7, QChar(char16_t(u'a' + i % 26)));
+        console.AppendReceivedLine(line);
+        expected += line + QLatin1Char('\n');
+    }
     console.AppendText(QStringLiteral("b"));
     console.StatusMessage(QStringLiteral("status"));
     console.AppendReceivedLine(QStringLiteral("c"));
-    QCOMPARE(console.Text(), QStringLiteral("a\nbstatus\nc\n"));
+    expected += QStringLiteral("bstatus") + PlatformLineEnding() + QStringLiteral("c\n");
+    if (lines == 1)
+        QCOMPARE(expected, QStringLiteral("a\nbstatus") + PlatformLineEnding() + QStringLiteral("c\n"));
+    QCOMPARE(console.Text(), expected);
+    QCOMPARE(console.LineCount(), lines + 3);
+    // Every line is one row at this width.
+    QVERIFY(QFontMetricsF(console.font()).horizontalAdvance(QString(length, QLatin1Char('M')))
+            < console.viewport()->width() - 2 * kMargin);
+    console.Flush();
+    QCOMPARE(Rows(console), std::max(lines + 3, console.verticalScrollBar()->pageStep()));
 }
 
+// Text that comes within a flush interval of the last catch-up waits for the interval's end,
+// and then is painted: the new line's row has ink.
 void TestWindowConsole::receivedTextAppearsWithinATick()
 {
-    ConsoleView console;
-    console.resize(300, 200);
-    console.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&console));
-    console.Flush();
-    QCoreApplication::processEvents();
-    PaintCounter counter(console);
+    ManualClock clock;
+    ConsoleOnScreen screen(clock, QSize(300, 200));
+    QVERIFY(screen.Ready());
+    ConsoleView &console = screen.console;
+    clock.Advance(milliseconds(ConsoleView::kFlushIntervalMs));
     console.AppendReceivedLine(QStringLiteral("early"));
+    QTRY_VERIFY(screen.paints > 0);
     console.AppendReceivedLine(QStringLiteral("late"));
+    const int painted = screen.paints;
+    QCoreApplication::processEvents();
+    clock.Advance(milliseconds(ConsoleView::kFlushIntervalMs - 1));
+    QCoreApplication::processEvents();
+    QCOMPARE(screen.paints, painted);
+    clock.Advance(milliseconds(1));
+    QTRY_VERIFY(screen.paints > painted);
     QCOMPARE(console.Text(), QStringLiteral("early\nlate\n"));
-    QTRY_VERIFY(counter.paints > 0);
+    const QImage shot = console.viewport()->grab().toImage();
+    QVERIFY(Ink(shot, Cells(console, 0, 0, 4)) > 0);
+    QVERIFY(Ink(shot, Cells(console, 1, 0, 3)) > 0);
+    QCOMPARE(Ink(shot, Cells(console, 1, 4, 30)), 0);
+    QCOMPARE(Ink(shot, Cells(console, 2, 0, 30)), 0);
 }
 
 // After a quiet spell a line goes on screen with the next paint, with no timer to wait for:
-// the scroll bar knows its rows at once.
+// the scroll bar knows its rows at once. The next line, within the interval, waits for it.
 void TestWindowConsole::lineAfterAQuietSpellShowsAtOnce()
 {
-    ConsoleView console;
-    console.resize(300, 100);
-    console.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&console));
+    ManualClock clock;
+    ConsoleOnScreen screen(clock, QSize(300, 100));
+    QVERIFY(screen.Ready());
+    ConsoleView &console = screen.console;
     for (int i = 0; i < 50; ++i)
         console.AppendReceivedLine(QStringLiteral("line %1").arg(i));
     console.Flush();
     const int before = console.verticalScrollBar()->maximum();
-    QElapsedTimer quiet;
-    quiet.start();
-    QVERIFY(QTest::qWaitFor([&] { return quiet.hasExpired(2 * ConsoleView::kFlushIntervalMs); }));
+    clock.Advance(milliseconds(2 * ConsoleView::kFlushIntervalMs));
     console.AppendReceivedLine(QStringLiteral("prompt"));
     QCOMPARE(console.verticalScrollBar()->maximum(), before + 1);
     QCOMPARE(console.verticalScrollBar()->value(), before + 1);
-}
-
-// A fast device's text is all there at once, however much of it came in one go.
-void TestWindowConsole::muchTextAtOnceIsAllThere()
-{
-    ConsoleView console;
-    console.Flush();
-    const QString line(99, QLatin1Char('y'));
-    const int lines = 64 * 1024 / 100 + 1;
-    for (int i = 0; i < lines; ++i)
-        console.AppendReceivedLine(line);
-    QCOMPARE(console.LineCount(), lines + 1);
-    QCOMPARE(console.Text().size(), qsizetype(lines) * 100);
+    console.AppendReceivedLine(QStringLiteral("busy"));
+    QCOMPARE(console.verticalScrollBar()->maximum(), before + 1);
+    clock.Advance(milliseconds(ConsoleView::kFlushIntervalMs));
+    QCOMPARE(console.verticalScrollBar()->maximum(), before + 2);
+    QCOMPARE(console.verticalScrollBar()->value(), before + 2);
 }
 
 void TestWindowConsole::clearDropsEverything()
 {
-    ConsoleView console;
-    console.resize(300, 100);
-    console.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&console));
+    ConsoleOnScreen screen(gClock, QSize(300, 100));
+    QVERIFY(screen.Ready());
+    ConsoleView &console = screen.console;
     for (int i = 0; i < 50; ++i)
         console.AppendReceivedLine(QStringLiteral("waiting %1").arg(i));
     console.verticalScrollBar()->setValue(3);
+    screen.paints = 0;
     console.Clear();
-    PaintCounter counter(console);
-    QTRY_VERIFY(counter.paints > 0);
+    QTRY_VERIFY(screen.paints > 0);
     QCOMPARE(console.Text(), QString());
     QCOMPARE(console.LineCount(), 1);
     QCOMPARE(console.verticalScrollBar()->maximum(), 0);
@@ -226,7 +278,7 @@ void TestWindowConsole::clearDropsEverything()
 // A carriage return before a line feed is kept in the text and takes no row of its own.
 void TestWindowConsole::crLfShowsAsOneLineEnd()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.resize(300, 50);
     console.show();
     console.AppendReceivedLine(QStringLiteral("from device\r"));
@@ -240,7 +292,7 @@ void TestWindowConsole::crLfShowsAsOneLineEnd()
 
 void TestWindowConsole::noLengthLimit()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     const QString line(200, QLatin1Char('z'));
     for (int i = 0; i < 20000; ++i)
         console.AppendReceivedLine(line);
@@ -253,7 +305,7 @@ void TestWindowConsole::noLengthLimit()
 // one who scrolls back down to the end follows it again.
 void TestWindowConsole::followsTheEndOnlyWhenAtTheEnd()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.resize(300, 200);
     console.show();
     for (int i = 0; i < 200; ++i)
@@ -311,6 +363,15 @@ void TestWindowConsole::rowsOfALine_data()
     QTest::newRow("tab takes a cell") << 1 << -1 << QStringLiteral("\t") << 1;
     QTest::newRow("empty lines") << 0 << 0 << QStringLiteral("\n\n\n") << 4;
     QTest::newRow("pair at the row end") << 1 << -1 << QStringLiteral("\U0001F600") << 2;
+    QTest::newRow("wide character that fits") << 1 << -2 << QStringLiteral("\u4E2D") << 1;
+    QTest::newRow("wide character a cell short") << 1 << -1 << QStringLiteral("\u4E2D") << 2;
+    QTest::newRow("wide symbol a cell short") << 1 << -1 << QStringLiteral("\u2705") << 2;
+    QTest::newRow("fullwidth letter a cell short") << 1 << -1 << QStringLiteral("\uFF21") << 2;
+    QTest::newRow("combining accent takes no cell") << 1 << -1 << QStringLiteral("e\u0301") << 1;
+    QTest::newRow("zero-width space takes no cell") << 1 << 0 << QStringLiteral("\u200B") << 1;
+    QTest::newRow("control character takes two cells") << 1 << -1 << QStringLiteral("\x01") << 2;
+    QTest::newRow("delete takes two cells") << 1 << -2 << QStringLiteral("\x7F") << 1;
+    QTest::newRow("wide characters after a full row") << 1 << 0 << QStringLiteral("\u4E2D").repeated(3) << 2;
 }
 
 void TestWindowConsole::rowsOfALine()
@@ -321,7 +382,7 @@ void TestWindowConsole::rowsOfALine()
     QFETCH(int, rows);
     const int columns = Columns(400);
     QVERIFY(columns > 10);
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.resize(400, 100);
     console.show();
     const QString text = QString(multiple * columns + extra, QLatin1Char('x')) + tail;
@@ -340,7 +401,7 @@ void TestWindowConsole::rowsOfALine()
 // reader who scrolled back keeps the text at the top of the page.
 void TestWindowConsole::rewrapsWhenResized()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.resize(300, 100);
     console.show();
     QString text;
@@ -367,33 +428,11 @@ void TestWindowConsole::rewrapsWhenResized()
     QCOMPARE(bar->value(), 19 * ((1000 + wider - 1) / wider));
 }
 
-// A read far larger than a screen goes in whole and in order, with a status message after
-// the text that came before it.
-void TestWindowConsole::aHugeReadGoesInWhole()
-{
-    ConsoleView console;
-    console.Flush();
-    const int lines = 40000;
-    const QString tail(92, QLatin1Char('h'));
-    QString expected;
-    for (int i = 0; i < lines; ++i) {
-        const QString line = QStringLiteral("%1 ").arg(i, 6, 10, QLatin1Char('0')) + tail;
-        console.AppendReceivedLine(line);
-        expected += line + QLatin1Char('\n');
-    }
-    console.StatusMessage(QStringLiteral("The serial connection is closed."));
-    console.AppendReceivedLine(QStringLiteral("after the status"));
-    expected += QStringLiteral("The serial connection is closed.") + PlatformLineEnding()
-                + QStringLiteral("after the status\n");
-    QCOMPARE(console.LineCount(), lines + 3);
-    QCOMPARE(console.Text(), expected);
-}
-
 // Bursts of every kind of line, with the event loop turning between them: lines ending in
 // CR LF, empty lines, lines far longer than a screen, surrogate pairs, status messages.
 void TestWindowConsole::nothingLostAcrossManyTurns()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.resize(300, 200);
     console.show();
     QString expected;
@@ -431,7 +470,7 @@ void TestWindowConsole::nothingLostAcrossManyTurns()
 void TestWindowConsole::carriedTextEndsInViewUnlessScrolledBack()
 {
     for (const bool scrollBack : {false, true}) {
-        ConsoleView console;
+        ConsoleView console(gClock);
         console.resize(300, 200);
         console.show();
         QVERIFY(QTest::qWaitForWindowExposed(&console));
@@ -462,7 +501,7 @@ void TestWindowConsole::carriedTextEndsInViewUnlessScrolledBack()
 // console paints and selects with it present.
 void TestWindowConsole::aMillionCharacterLineShows()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.resize(400, 300);
     console.show();
     QVERIFY(QTest::qWaitForWindowExposed(&console));
@@ -488,10 +527,17 @@ void TestWindowConsole::aMillionCharacterLineShows()
     QVERIFY2(columns <= fits && columns > fits - 3,
              qPrintable(QStringLiteral("%1 columns in %2 cells").arg(columns).arg(fits)));
 
-    // A paint with the line on screen finishes and draws text.
-    console.viewport()->repaint();
+    // A paint with the line on screen draws it: full rows from edge to edge, then "END" in
+    // its three cells and nothing after it, then the empty last line.
     const QImage shot = console.viewport()->grab().toImage();
-    QVERIFY(!shot.isNull());
+    const int page = bar->pageStep();
+    for (int row = 0; row < page - 3; ++row) {
+        QVERIFY2(Ink(shot, Cells(console, row, 0, 0)) > 0, qPrintable(QString::number(row)));
+        QVERIFY2(Ink(shot, Cells(console, row, columns - 1, columns - 1)) > 0, qPrintable(QString::number(row)));
+    }
+    QVERIFY(Ink(shot, Cells(console, page - 2, 0, 2)) > 0);
+    QCOMPARE(Ink(shot, Cells(console, page - 2, 3, columns - 1)), 0);
+    QCOMPARE(Ink(shot, Cells(console, page - 1, 0, columns - 1)), 0);
 
     // "END" is on the last row but one: a double click there selects it.
     const int lineHeight = QFontMetrics(console.font()).lineSpacing();
@@ -561,7 +607,7 @@ void TestWindowConsole::mouseSelects()
     QFETCH(int, toRow);
     QFETCH(double, toColumn);
     QFETCH(QString, selected);
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.resize(400, 200);
     console.AppendText(kThreeLines);
     ShowAndFocus(console);
@@ -604,7 +650,7 @@ void TestWindowConsole::keyboardSelects()
 {
     QFETCH(QString, keys);
     QFETCH(QString, selected);
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.resize(400, 200);
     console.AppendText(kThreeLines);
     ShowAndFocus(console);
@@ -631,11 +677,32 @@ void TestWindowConsole::keyboardSelects()
     QCOMPARE(Copied(console), selected);
 }
 
+// A character and the marks on it are selected together, by the keys and by the mouse.
+void TestWindowConsole::marksGoWithTheirLetter()
+{
+    const QString text = QStringLiteral("cafe\u0301\u0327 \U0001F600\uFE0F x\n");
+    ConsoleView console(gClock);
+    console.resize(400, 200);
+    console.AppendText(text);
+    ShowAndFocus(console);
+    QTest::mouseClick(console.viewport(), Qt::LeftButton, {}, At(console, 0, 0));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&console, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(console.SelectedText(), QStringLiteral("cafe\u0301\u0327"));
+    QTest::keyClick(&console, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(console.SelectedText(), QStringLiteral("caf"));
+    // A drag from the start to the middle of the emoji's two cells takes it and its selector.
+    QTest::mousePress(console.viewport(), Qt::LeftButton, {}, At(console, 0, 0));
+    QTest::mouseMove(console.viewport(), At(console, 0, 7.2));
+    QTest::mouseRelease(console.viewport(), Qt::LeftButton, {}, At(console, 0, 7.2));
+    QCOMPARE(console.SelectedText(), QStringLiteral("cafe\u0301\u0327 \U0001F600\uFE0F"));
+}
+
 // Edit > Copy and Select All reach the console when it has the focus; it is read-only, so
 // Cut, Paste and Delete do not.
 void TestWindowConsole::editMenuCopiesAndSelectsAll()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     console.resize(400, 200);
     const QString text = kThreeLines + QStringLiteral("tab\there\r\n\U0001F600 e\u0301\n");
     console.AppendText(text);
@@ -658,7 +725,7 @@ void TestWindowConsole::editMenuCopiesAndSelectsAll()
 // those the background's, so that the selection does not show.
 void TestWindowConsole::selectionShowsOnlyWithTheFocus()
 {
-    ConsoleView console;
+    ConsoleView console(gClock);
     QPalette p = console.palette();
     p.setColor(QPalette::Active, QPalette::Highlight, Qt::blue);
     p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
@@ -681,6 +748,157 @@ void TestWindowConsole::selectionShowsOnlyWithTheFocus()
     QTRY_VERIFY(!console.hasFocus());
     QCOMPARE(blue(), 0);
     QCOMPARE(console.SelectedText(), kThreeLines);
+}
+
+// Where a line's characters are drawn: `inked` cells have ink, none from `blankFrom` on.
+void TestWindowConsole::charactersKeepTheirCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("inked");
+    QTest::addColumn<int>("blankFrom");
+    QTest::newRow("Chinese, two cells each")
+        << QStringLiteral("\u4E2D\u6587\u5B57|") << QList<int>{0, 1, 2, 3, 4, 5, 6} << 7;
+    QTest::newRow("wide symbol") << QStringLiteral("\u2705|") << QList<int>{0, 1, 2} << 3;
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600|") << QList<int>{0, 1, 2} << 3;
+    QTest::newRow("accent on its letter") << QStringLiteral("cafe\u0301|") << QList<int>{3, 4} << 5;
+    QTest::newRow("zero-width space") << QStringLiteral("a\u200Bb|") << QList<int>{0, 1, 2} << 3;
+    QTest::newRow("control character") << QStringLiteral("\x1B|") << QList<int>{0, 1, 2} << 3;
+}
+
+void TestWindowConsole::charactersKeepTheirCells()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, inked);
+    QFETCH(int, blankFrom);
+    ConsoleView console(gClock);
+    console.resize(400, 100);
+    console.AppendText(text);
+    console.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&console));
+    const QImage shot = console.viewport()->grab().toImage();
+    for (const int cell : inked)
+        QVERIFY2(Ink(shot, Cells(console, 0, cell, cell)) > 0, qPrintable(QStringLiteral("cell %1").arg(cell)));
+    QCOMPARE(Ink(shot, Cells(console, 0, blankFrom, blankFrom + 20)), 0);
+    QCOMPARE(console.Text(), text);
+}
+
+// Each control character looks different from the others, in the fonts the program installs.
+void TestWindowConsole::controlCharactersDiffer()
+{
+    const QList<char16_t> controls{0x00, 0x01, 0x07, 0x08, 0x1B, 0x1F, 0x7F, 0x85, 0x9B};
+    QList<QImage> pictures;
+    for (const char16_t c : controls) {
+        ConsoleView console(gClock);
+        console.resize(200, 60);
+        console.AppendText(QString(QChar(c)) + QLatin1Char('|'));
+        console.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&console));
+        const QImage shot = console.viewport()->grab().toImage();
+        const QImage cells = shot.copy(Cells(console, 0, 0, 1));
+        QVERIFY(Ink(cells, cells.rect()) > 0);
+        for (qsizetype i = 0; i < pictures.size(); ++i)
+            QVERIFY2(cells != pictures[i], qPrintable(QStringLiteral("%1 looks like %2").arg(c).arg(controls[i])));
+        pictures.append(cells);
+        // And the character after it in its own cell, after the two of the control.
+        QVERIFY(Ink(shot, Cells(console, 0, 2, 2)) > 0);
+    }
+}
+
+// Right-to-left text is drawn as the text engine draws it: joined, in reading order. Selection
+// and copy give the text as it is.
+void TestWindowConsole::rightToLeftRowsAreShaped()
+{
+    for (const QString &text : {QStringLiteral("\u0645\u0631\u062D\u0628\u0627"),
+                                QStringLiteral("\u05E9\u05DC\u05D5\u05DD"),
+                                QStringLiteral("SSID \u05E9\u05DC\u05D5\u05DD")}) {
+        ConsoleView console(gClock);
+        console.resize(400, 100);
+        console.AppendText(text);
+        ShowAndFocus(console);
+        const QImage shot = console.viewport()->grab().toImage();
+        QImage expected(shot.size(), shot.format());
+        expected.setDevicePixelRatio(shot.devicePixelRatio());
+        expected.fill(shot.pixelColor(shot.width() - 1, shot.height() - 1));
+        {
+            QPainter painter(&expected);
+            painter.setFont(console.font());
+            painter.setPen(console.palette().color(QPalette::Active, QPalette::Text));
+            painter.drawText(QPointF(kMargin, QFontMetrics(console.font()).ascent()), text);
+        }
+        QVERIFY2(shot == expected, qPrintable(text));
+        QTest::keyClick(&console, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(Copied(console), text);
+    }
+}
+
+// A selection the palette hides (as the window's does while the console has no focus) leaves
+// the text exactly as it looks without one.
+void TestWindowConsole::hiddenSelectionLooksUnselected()
+{
+    const QString text =
+        kThreeLines + QStringLiteral("\u4E2D\u6587 caf\u00E9 e\u0301 \u2705\n\u05E9\u05DC\u05D5\u05DD\n");
+    QList<QImage> shots;
+    for (const bool select : {false, true}) {
+        ConsoleView console(gClock);
+        QPalette p = console.palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+        console.setPalette(p);
+        console.resize(400, 200);
+        console.AppendText(text);
+        ShowAndFocus(console);
+        if (select)
+            QTest::keyClick(&console, Qt::Key_A, Qt::ControlModifier);
+        console.clearFocus();
+        QTRY_VERIFY(!console.hasFocus());
+        QCOMPARE(console.HasSelectedText(), select);
+        shots.append(console.viewport()->grab().toImage());
+    }
+    QVERIFY(Ink(shots[0], shots[0].rect()) > 0);
+    QVERIFY(shots[1] == shots[0]);
+}
+
+// Thousands of lines, a few long or wide among them: the rows follow every width, and a reader
+// scrolled back keeps the line at the top of the page.
+void TestWindowConsole::rowsFollowTheWidthOverManyLines()
+{
+    ConsoleView console(gClock);
+    console.resize(600, 200);
+    console.show();
+    const int lines = 5000;
+    const auto long_ = [](int i) { return i % 701 == 5; };
+    const auto wide = [](int i) { return i % 997 == 7; };
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        if (long_(i))
+            text += QString(300, QLatin1Char('L'));
+        else if (wide(i))
+            text += QString(40, QChar(0x4E2D)); // 80 cells
+        else
+            text += QStringLiteral("line %1").arg(i);
+        text += i % 3 ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    }
+    console.AppendText(text);
+    console.Flush();
+    const auto expectedRows = [&](int upTo, int columns) {
+        qint64 rows = 0;
+        for (int i = 0; i < upTo; ++i)
+            rows += long_(i) ? (300 + columns - 1) / columns : wide(i) ? (40 + columns / 2 - 1) / (columns / 2) : 1;
+        return rows;
+    };
+    QScrollBar *bar = console.verticalScrollBar();
+    for (const int width : {600, 300, 1000, 200, 450}) {
+        console.resize(width, 200);
+        const int columns = Columns(width);
+        QCOMPARE(Rows(console), expectedRows(lines, columns) + 1);
+        if (width == 600)
+            bar->setValue(int(expectedRows(3001, columns)));
+        else
+            QCOMPARE(bar->value(), int(expectedRows(3001, columns)));
+    }
+    QCOMPARE(console.Text(), text);
 }
 
 QTEST_MAIN(TestWindowConsole)

@@ -67,6 +67,7 @@ private slots:
     void chooserListsPortsAndConnects();
     void savedPortIsSelectedWithoutConnecting();
     void lampsFollowTheLink();
+    void lampsAreRedWhileNoPortIsOpen();
     void buttonsSendTheirCommands();
     void altAndShiftChangeWhatIsSent();
     void arrowKeysStepTheThreshold();
@@ -133,6 +134,52 @@ void TestWindowLink::lampsFollowTheLink()
     w.DeviceLink().Link().SetDTR(false);
     QTRY_VERIFY_WITH_TIMEOUT(!w.DTRJewel()->Status(), 2000);
     QVERIFY(w.RTSJewel()->Status());
+}
+
+// A port that is not open has no outputs: whatever was asked for DTR and RTS, both
+// lamps are red until a port opens, from every way of getting there.
+void TestWindowLink::lampsAreRedWhileNoPortIsOpen()
+{
+    Connected c;
+    MainWindow &w = *c.window;
+    const auto lamps = [&w] { return std::pair(w.DTRJewel()->Status(), w.RTSJewel()->Status()); };
+    const std::pair green(true, true), red(false, false);
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        std::pair<bool, bool> expected;
+    };
+    const Step steps[] = {
+        {"connected", [] {}, green},
+        {"Disconnect", [&] { w.PBDisconnect()->click(); }, red},
+        {"Connect again", [&] { w.PBConnect()->click(); }, green},
+        {"Connect on the title row fails",
+         [&] {
+             ChooseRow(w, 0);
+             w.PBConnect()->click();
+         },
+         red},
+        {"a port chosen again", [&] { ChooseRow(w, 1); }, green},
+        {"the device goes away", [&] { c.device.Vanish(); }, red},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        QTRY_VERIFY2_WITH_TIMEOUT(lamps() == step.expected, step.what, 2000);
+    }
+
+    // The first Connect of a window without any port.
+    WindowTestPorts none;
+    WindowTestDialogs dialogs;
+    MainWindow idle(WindowTestServices(&none, nullptr, &dialogs));
+    idle.PBConnect()->click();
+    QCOMPARE(idle.MessageArea()->Text(),
+             QStringLiteral("The serial connection could not be opened. No Serial Device has been assigned.\n"));
+    QCOMPARE(std::pair(idle.DTRJewel()->Status(), idle.RTSJewel()->Status()), red);
+    // Not only at once: every tick of the link-status timer says the same.
+    QSignalSpy ticks(&idle.DeviceLink().LinkStatusTimer(), &QTimer::timeout);
+    QVERIFY(ticks.wait(2000));
+    QCOMPARE(std::pair(idle.DTRJewel()->Status(), idle.RTSJewel()->Status()), red);
 }
 
 void TestWindowLink::buttonsSendTheirCommands()

@@ -1,0 +1,25 @@
+# Every file of the patterns (_vandrel_patterns, relative to _vandrel_source) is in
+# _vandrel_listed. Included by VandrelLayout.cmake at configure time; run as a script
+# (cmake -DLISTED=<build>/VandrelLayoutListed.cmake -DSOURCE=<tree> -P ...) by the test
+# layout_every_file_listed, which so sees files added since the configure.
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_minimum_required(VERSION 3.25)
+  include(${LISTED})
+  set(_vandrel_source ${SOURCE})
+endif()
+set(_vandrel_unlisted)
+foreach(p ${_vandrel_patterns})
+  get_filename_component(root ${p} DIRECTORY)
+  get_filename_component(name ${p} NAME)
+  file(GLOB_RECURSE found ${_vandrel_source}/${root}/${name})
+  foreach(f ${found})
+    if(NOT f IN_LIST _vandrel_listed)
+      file(RELATIVE_PATH rel ${_vandrel_source} ${f})
+      list(APPEND _vandrel_unlisted ${rel})
+    endif()
+  endforeach()
+endforeach()
+if(_vandrel_unlisted)
+  list(JOIN _vandrel_unlisted "\n  " text)
+  message(FATAL_ERROR "Files that no target lists (add them to their folder's CMakeLists.txt):\n  ${text}")
+endif()
