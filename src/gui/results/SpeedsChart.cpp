@@ -43,7 +43,7 @@ public:
 // The points of each run of `points` (sorted by key) that a line through all of them shows:
 // its first and last (where it meets its neighbours), its lowest and highest, and its first
 // gap (a value that is not a number), in their order.
-QVector<QCPGraphData> Runs(const QVector<QCPGraphData> &points)
+QVector<QCPGraphData> Runs(const SeriesValues &points)
 {
     const qsizetype n = points.size();
     const qsizetype run = (n + SpeedsChart::kDrawnRuns - 1) / SpeedsChart::kDrawnRuns;
@@ -53,15 +53,15 @@ QVector<QCPGraphData> Runs(const QVector<QCPGraphData> &points)
         const qsizetype end = std::min(n, begin + run);
         qsizetype lo = -1, hi = -1, gap = -1;
         for (qsizetype i = begin; i < end; ++i) {
-            const double v = points[i].value;
+            const double v = points[i];
             if (std::isnan(v)) {
                 if (gap < 0)
                     gap = i;
                 continue;
             }
-            if (lo < 0 || v < points[lo].value)
+            if (lo < 0 || v < points[lo])
                 lo = i;
-            if (hi < 0 || v > points[hi].value)
+            if (hi < 0 || v > points[hi])
                 hi = i;
         }
         qsizetype picks[] = {begin, lo, hi, gap, end - 1};
@@ -70,7 +70,7 @@ QVector<QCPGraphData> Runs(const QVector<QCPGraphData> &points)
         for (qsizetype i : picks) {
             if (i < 0 || i == last)
                 continue;
-            kept.append(points[i]);
+            kept.append(QCPGraphData(double(i), points[i]));
             last = i;
         }
     }
@@ -235,7 +235,7 @@ void SpeedsChart::ShowContent(const ChartContent &content)
 
         const SeriesData d = DataFor(s);
         shown.insert(s.label, d);
-        g->setData(d.drawn);
+        g->setData(d.data);
         lo = std::min(lo, d.lo);
         hi = std::max(hi, d.hi);
         points = std::max(points, s.values.size());
@@ -306,7 +306,10 @@ void SpeedsChart::FitLegend()
 SpeedsChart::SeriesData SpeedsChart::DataFor(const ChartSeries &series) const
 {
     const auto it = mSeriesData.constFind(series.label);
-    if (it != mSeriesData.constEnd() && it->data->size() == series.values.size()) {
+    if (it != mSeriesData.constEnd() && !it->values.isEmpty()) {
+        if (it->values.begin() == series.values.begin() && it->values.size() == series.values.size())
+            return *it;
+    } else if (it != mSeriesData.constEnd() && it->data->size() == series.values.size()) {
         // Bitwise, so that a series holding NaN still matches itself.
         bool same = true;
         auto point = it->data->constBegin();
@@ -318,6 +321,18 @@ SpeedsChart::SeriesData SpeedsChart::DataFor(const ChartSeries &series) const
     SeriesData d;
     d.lo = std::numeric_limits<double>::infinity();
     d.hi = -d.lo;
+    d.data = QSharedPointer<QCPGraphDataContainer>::create();
+    if (series.values.size() > kDrawnPointsAbove) {
+        for (const double v : series.values) {
+            if (std::isfinite(v)) {
+                d.lo = std::min(d.lo, v);
+                d.hi = std::max(d.hi, v);
+            }
+        }
+        d.values = series.values;
+        d.data->set(Runs(series.values), true);
+        return d;
+    }
     QVector<QCPGraphData> points(series.values.size());
     for (qsizetype k = 0; k < series.values.size(); ++k) {
         const double v = series.values[k];
@@ -327,13 +342,7 @@ SpeedsChart::SeriesData SpeedsChart::DataFor(const ChartSeries &series) const
             d.hi = std::max(d.hi, v);
         }
     }
-    d.data = QSharedPointer<QCPGraphDataContainer>::create();
     d.data->set(points, true);
-    d.drawn = d.data;
-    if (points.size() > kDrawnPointsAbove) {
-        d.drawn = QSharedPointer<QCPGraphDataContainer>::create();
-        d.drawn->set(Runs(points), true);
-    }
     return d;
 }
 
@@ -350,23 +359,34 @@ QString SpeedsChart::HoverText(const QPointF &pos) const
         const QCPGraph *g = graph(i);
         if (!g->visible())
             continue;
-        // Every point of the series, not only those drawn.
-        const auto series = mSeriesData.constFind(g->name());
-        const auto &data = series != mSeriesData.constEnd() ? *series->data : *g->data();
-        for (auto it = data.findBegin(keyA, false), end = data.findEnd(keyB, false); it != end; ++it) {
-            if (!std::isfinite(it->value))
-                continue;
-            const double dx = xAxis->coordToPixel(it->key) - pos.x();
-            const double dy = yAxis->coordToPixel(it->value) - pos.y();
+        const auto consider = [&](double key, double value) {
+            if (!std::isfinite(value))
+                return;
+            const double dx = xAxis->coordToPixel(key) - pos.x();
+            const double dy = yAxis->coordToPixel(value) - pos.y();
             const double d = dx * dx + dy * dy;
             // On a tie the series listed first wins.
             if (d < bestDist || (!best && d == bestDist)) {
                 bestDist = d;
                 best = g;
-                bestKey = it->key;
-                bestValue = it->value;
+                bestKey = key;
+                bestValue = value;
             }
+        };
+        // Every point of the series, not only those drawn: point k lies at x = k.
+        const auto series = mSeriesData.constFind(g->name());
+        if (series != mSeriesData.constEnd() && !series->values.isEmpty()) {
+            const SeriesValues &values = series->values;
+            const qsizetype last = values.size() - 1;
+            const qsizetype from = qsizetype(std::clamp(std::ceil(keyA), 0.0, double(last)));
+            const qsizetype to = qsizetype(std::clamp(std::floor(keyB), 0.0, double(last)));
+            for (qsizetype k = from; k <= to && keyB >= 0 && keyA <= double(last); ++k)
+                consider(double(k), values[k]);
+            continue;
         }
+        const auto &data = *g->data();
+        for (auto it = data.findBegin(keyA, false), end = data.findEnd(keyB, false); it != end; ++it)
+            consider(it->key, it->value);
     }
     if (!best)
         return QString();

@@ -78,11 +78,14 @@ private:
     // Its points are the values: nothing else is kept to compare with.
     struct SeriesData
     {
+        // What the graph draws: every point, or for a long series each short run's first,
+        // last, lowest and highest point, which draw the same line at any width a screen
+        // has, a run being far narrower than a pixel.
         QSharedPointer<QCPGraphDataContainer> data;
-        // What the graph draws: the points themselves, or for a long series each short run's
-        // first, last, lowest and highest point, which draw the same line at any width a
-        // screen has, a run being far narrower than a pixel.
-        QSharedPointer<QCPGraphDataContainer> drawn;
+        // A long series' samples, shared with the capture rather than copied: the same
+        // array again is the same values, since a capture never changes. Empty for a short
+        // series, whose points are all in `data`.
+        SeriesValues values;
         double lo = 0;
         double hi = 0;
     };

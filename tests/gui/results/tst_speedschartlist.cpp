@@ -294,6 +294,18 @@ private slots:
         const QPointF spike(chart.xAxis->coordToPixel(500000), chart.yAxis->coordToPixel(9));
         QCOMPARE(chart.HoverText(spike), QStringLiteral("Interval Speeds\n") + SpeedsChartXLabel(500000)
                                              + QStringLiteral("\n9.00"));
+
+        // The same capture again keeps what it drew; another of the same length shows its own.
+        const QSharedPointer<QCPGraphDataContainer> before = chart.graph(0)->data();
+        chart.ShowContent(SpeedsChartContent(*t, SeriesSelection{true, false, true, false}));
+        QCOMPARE(chart.graph(0)->data(), before);
+        auto other = std::make_shared<ResultSpeedTableClass>(*t);
+        other->IntervalSpeeds[500001] = 3;
+        chart.ShowContent(SpeedsChartContent(*other, SeriesSelection{true, false, false, false}));
+        QVERIFY(chart.graph(0)->data() != before);
+        QCOMPARE(chart.graph(0)->data()->findBegin(500000, false)->value, 3.0);
+        QCOMPARE(chart.HoverText(QPointF(chart.xAxis->coordToPixel(500000), chart.yAxis->coordToPixel(3))),
+                 QStringLiteral("Interval Speeds\n") + SpeedsChartXLabel(500000) + QStringLiteral("\n3.00"));
     }
 
     void unshownSeriesLetGoOfTheirPoints()
