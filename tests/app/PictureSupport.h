@@ -5,6 +5,7 @@
 // chooser, and the grab of a window as the display shows it.
 
 #include "app/App.h"
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 
 #include "device/SerialPorts.h"
@@ -88,14 +89,10 @@ inline bool Save(QWidget *w, const QString &path)
 // behind it. keys: the key state the program starts with (null: the real one).
 struct PictureApp
 {
-    PictureApp(int &argc, char **argv, KeyStateSource *keys = nullptr)
+    PictureApp(int &argc, char **argv, KeyStateSource *keys = nullptr) : setup(keys, nullptr, &ports)
     {
-        platform.programFolder = program.path();
-        platform.userPrefsFolder = user.path();
-        platform.makeMainWindow = WindowsOn(&ports);
-        platform.keys = keys;
         SetToolbarPictureFolder(QStringLiteral(VANDREL_TOOLBAR_PICTURES));
-        app = std::make_unique<App>(argc, argv, platform);
+        app = std::make_unique<App>(argc, argv, setup.platform);
         device = std::make_unique<FakeDevice>();
         ports.devices = {{QStringLiteral("ttyUSB0"), device->DevicePath()}};
     }
@@ -123,9 +120,8 @@ struct PictureApp
         return QTest::qWaitFor([w] { return w->MessageArea()->Text().contains(QStringLiteral("open")); });
     }
 
-    QTemporaryDir program, user;
     OnePort ports;
-    AppPlatform platform;
+    TestAppPlatform setup;
     std::unique_ptr<App> app;
     std::unique_ptr<FakeDevice> device;
 };

@@ -22,6 +22,9 @@ import time
 MAIN_TITLE = "Vandrel Remote Control"
 LOG_TITLE = "Logger"
 PREFS_NAME = "Vandrel Preferences"
+# A message box has no title of its own: its WM_NAME is empty (the window manager would
+# show the application's name from _NET_WM_NAME), which tells it from the other windows.
+QUESTION_TITLE = ""
 
 
 def fail(msg):
@@ -316,6 +319,83 @@ def lost_display_saves_the_chosen_port(progdir, home, artefacts):
         os.close(fd)
 
 
+# A file in the program's own format, so that a save of what was read is the same bytes.
+USER_PREFS = (b"LastUsedDeviceAPIKey<QuorPS>k3y-0f-th3-d3v1c3<QuorPS>\n"
+              b"UserEmailAddress<QuorPS>someone@example.org<QuorPS>\n"
+              b"PortDeviceName<QuorPS>/dev/ttyACM0<QuorPS>\n")
+
+
+def wait_own_windows(display, proc, titles, timeout=20):
+    """Waits until the process shows a window of each of the titles (xdotool's --sync
+    looks until one is there)."""
+    for title in titles:
+        try:
+            display.xdo("search", "--sync", "--all", "--onlyvisible", "--pid", str(proc.pid), "--name", "^%s$" % title,
+                        timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return False
+    return True
+
+
+def ended_during_the_start(progdir, home, artefacts):
+    """The start ended at each of its moments, by the X server dying and by SIGTERM: the
+    restore question open (Shift held), the log window and the question open (Ctrl and
+    Shift), the log window opened at the start (Ctrl), and before the first window. The
+    user's preferences file must come through byte for byte, with no backup beside it."""
+    path = os.path.join(home, ".config", PREFS_NAME)
+    moments = [
+        ("the restore question open", ["shift"], [QUESTION_TITLE]),
+        ("the log window and the question open", ["ctrl", "shift"], [LOG_TITLE, QUESTION_TITLE]),
+        ("the log window opened at the start", ["ctrl"], [LOG_TITLE]),
+        ("before the first window", [], []),
+    ]
+    for moment, keys, wait_for in moments:
+        for ending in ("the X server died", "SIGTERM"):
+            old = find_prefs(home, progdir)
+            if old:
+                os.remove(old)
+            if os.path.exists(path + ".bak"):
+                os.remove(path + ".bak")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(USER_PREFS)
+            display = Display()
+            held = []
+            try:
+                held = [(display.hold(k), k) for k in keys]
+                proc = start(display, progdir, home)
+                if not wait_own_windows(display, proc, wait_for):
+                    fail("%s: with %s held, the windows %r did not come" % (moment, "+".join(keys), wait_for))
+                if "shift" in keys and display.windows(MAIN_TITLE):
+                    fail("a main window opened before the restore question was answered")
+                if moment == "the restore question open":
+                    display.screenshot(os.path.join(artefacts, "e2e-question-before-the-end.png"))
+                if ending == "SIGTERM":
+                    proc.send_signal(signal.SIGTERM)
+                else:
+                    display.proc.kill()
+                    display.proc.wait(timeout=20)
+                try:
+                    proc.wait(timeout=30)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    fail("%s, %s: the program did not end" % (moment, ending))
+            finally:
+                for h, k in held:
+                    h.terminate()
+                    h.wait(timeout=10)
+                display.close()
+            output = proc.stdout.read()
+            with open(path, "rb") as f:
+                after = f.read()
+            if after != USER_PREFS:
+                fail("%s, %s (status %d): the preferences file went from %d to %d bytes: %r\n%s"
+                     % (moment, ending, proc.returncode, len(USER_PREFS), len(after), after, output[-400:]))
+            if os.path.exists(path + ".bak"):
+                fail("%s, %s: a backup was made" % (moment, ending))
+            print("%s, %s: status %d, preferences file kept byte for byte" % (moment, ending, proc.returncode))
+
+
 def named_pipe_as_preferences(display, progdir, home):
     """Fifth start: a named pipe in the preferences file's place. The window must come
     (nothing waits for a writer), SIGTERM must end the program through its closing, and
@@ -345,6 +425,24 @@ def named_pipe_as_preferences(display, progdir, home):
         fail("the named pipe in the preferences file's place was replaced")
     os.remove(path)
     print("named pipe as the preferences file: window shown, SIGTERM ended the program, pipe kept")
+
+
+def ask_restore(display, progdir, home):
+    """Starts the program with Shift held and gives (process, question window) once the
+    restore question shows, focused; no main window may be there yet."""
+    held = display.hold("shift")
+    proc = start(display, progdir, home)
+    try:
+        if not wait_own_windows(display, proc, [QUESTION_TITLE]):
+            fail("no restore question with Shift held")
+    finally:
+        display.release(held, "shift")
+    if display.windows(MAIN_TITLE):
+        fail("a main window opened before the restore question was answered")
+    out = display.xdo("search", "--all", "--onlyvisible", "--pid", str(proc.pid), "--name", "^$")
+    dialog = out.split()[0]
+    display.xdo("windowfocus", "--sync", dialog)
+    return proc, dialog
 
 
 def quit_program(display, proc, wid):
@@ -423,36 +521,37 @@ def main():
         quit_program(display, proc, mains[0])
 
         # Third start with Shift held: the restore question comes before any main window.
-        held = display.hold("shift")
-        proc = start(display, progdir, home)
-        deadline = time.time() + 20
-        dialog = None
-        while time.time() < deadline and dialog is None:
-            out = display.xdo("search", "--onlyvisible", "--pid", str(proc.pid), check=False)
-            ids = [i for i in out.split() if i]
-            if ids:
-                dialog = ids[0]
-            else:
-                time.sleep(0.1)
-        display.release(held, "shift")
-        if dialog is None:
-            fail("no restore question with Shift held")
-        if display.windows(MAIN_TITLE):
-            fail("a main window opened before the restore question was answered")
+        # Escape backs out: the file stays as it is.
+        with open(prefs, "rb") as f:
+            before = f.read()
+        proc, _dialog = ask_restore(display, progdir, home)
         display.screenshot(os.path.join(args.artefacts, "e2e-restore-question.png"))
-        display.xdo("windowfocus", "--sync", dialog)
-        display.xdo("key", "Escape")  # Escape answers "Defaults"
+        display.xdo("key", "Escape")
+        mains = display.wait_windows(MAIN_TITLE, 1)
+        if os.path.exists(prefs + ".bak"):
+            fail("Escape on the restore question made a .bak copy")
+        quit_program(display, proc, mains[0])
+        with open(prefs, "rb") as f:
+            if f.read() != before:
+                fail("Escape on the restore question changed the preferences file")
+        print("restore question answered with Escape: file kept")
+
+        # Fourth start with Shift held: only the "Defaults" button itself restores (Tab
+        # goes from "Cancel", the default, to it; the space bar presses it).
+        proc, _dialog = ask_restore(display, progdir, home)
+        display.xdo("key", "Tab", "space")
         mains = display.wait_windows(MAIN_TITLE, 1)
         if not os.path.exists(prefs + ".bak"):
             fail("\"Defaults\" did not move the preferences file to its .bak copy")
         quit_program(display, proc, mains[0])
         if not os.path.exists(prefs):
             fail("no new preferences file after the restore run")
-        print("restore question answered with Escape: backup kept, new file written")
+        print("restore question answered with \"Defaults\": backup kept, new file written")
 
         sigterm_saves_the_chosen_port(display, progdir, home, args.artefacts)
         named_pipe_as_preferences(display, progdir, home)
         lost_display_saves_the_chosen_port(progdir, home, args.artefacts)
+        ended_during_the_start(progdir, home, args.artefacts)
     finally:
         display.close()
         shutil.rmtree(work, ignore_errors=True)

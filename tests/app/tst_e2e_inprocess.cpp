@@ -8,6 +8,7 @@
 #include "app/App.h"
 
 #include "fakedevice/FakeDevice.h"
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "common/TraceTesting.h"
 #include "log/KeyState.h"
@@ -414,12 +415,12 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir program, user;
     StartUpKeys keys;
     WindowTestPorts ports;
     ChooseFile files;
     gFiles = &files;
-    gUser = &user;
+    TestAppPlatform setup(&keys);
+    gUser = &setup.user;
 
     // The application posts its reports here, as it is given its endpoint when it starts.
     FormSinkServer sink({"--lifetime", "3600"});
@@ -430,13 +431,9 @@ int main(int argc, char **argv)
     }
     report.Recipient = QStringLiteral("console-reports@example.invalid");
 
-    AppPlatform platform;
-    platform.report = &report;
-    platform.keys = &keys;
-    platform.programFolder = program.path();
-    platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = WindowsOn(&ports, &files);
-    App app(argc, argv, platform);
+    setup.platform.report = &report;
+    setup.platform.makeMainWindow = WindowsOn(&ports, &files);
+    App app(argc, argv, setup.platform);
     app.setQuitOnLastWindowClosed(false);
 
     FakeDevice device;

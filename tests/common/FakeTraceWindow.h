@@ -25,6 +25,7 @@ class FakeTraceWindow final : public LoggerWindowInterface
 {
 public:
     QList<LoggerMsgRec> &MsgQueue() override { return rows; }
+    // Every row's text, with its block prefix.
     QStringList names() const
     {
         QStringList out;
@@ -36,22 +37,39 @@ public:
 };
 
 // Resets the trace state and attaches a fake window and clock for its lifetime:
-//     TraceCapture trace; ...code that traces...; QCOMPARE(trace.window.names(), ...);
+//     TraceCapture trace; ...code that traces...; QCOMPARE(trace.lines(), ...);
 class TraceCapture
 {
 public:
     TraceCapture()
     {
         Trace::ResetForTest();
-        Trace::SetClock(&clock);
+        Trace::state().Clock = &clock;
         Trace::state().LoggerWindow = &window;
         Trace::state().LogToWindow = true;
     }
-    ~TraceCapture()
+    ~TraceCapture() { Trace::ResetForTest(); }
+    TraceCapture(const TraceCapture &) = delete;
+    TraceCapture &operator=(const TraceCapture &) = delete;
+
+    QStringList lines() const { return window.names(); }
+    QString text() const { return lines().join(u'\n'); }
+    // The texts of the warning rows, without their block prefix and "** Warning ** " mark.
+    QStringList warnings() const
     {
-        Trace::SetClock(nullptr);
-        Trace::ResetForTest();
+        static const QString mark = QStringLiteral("** Warning ** ");
+        QStringList out;
+        for (const LoggerMsgRec &r : window.rows) {
+            QString t = r.EventName;
+            while (t.startsWith(QLatin1Char('|')))
+                t.remove(0, 1);
+            if (t.startsWith(mark))
+                out << t.mid(mark.size());
+        }
+        return out;
     }
+    void clear() { window.rows.clear(); }
+
     FakeMicrosecondClock clock;
     FakeTraceWindow window;
 };

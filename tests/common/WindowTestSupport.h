@@ -21,13 +21,7 @@
 // application's until the program ends.
 inline void InitWindowTestPrefs()
 {
-    static QTemporaryDir folder;
-    static AppServices services;
-    static RunningAppServices running(services);
-    if (PrefMgr())
-        return;
-    CheckFoldersExist(folder.path(), folder.path());
-    InitPrefs();
+    static RunningTestPrefs prefs;
 }
 
 

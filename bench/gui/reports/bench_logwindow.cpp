@@ -1,5 +1,6 @@
 // The log window under load: moving a timer tick's worth of queued rows into
 // the list, and repainting the list once it holds a million rows.
+#include "log/AppServices.h"
 #include "reports/Clock.h"
 #include "reports/Logger.h"
 #include "reports/ProblemReport.h"
@@ -13,7 +14,8 @@
 namespace {
 // The windows here post nothing.
 SystemClock gClock;
-ProblemReporter gReporter(DefaultReportSettings(), gClock, {});
+AppServices gServices;
+ProblemReporter gReporter(DefaultReportSettings(), gClock, {}, gServices);
 
 QList<LoggerMsgRec> Rows(qsizetype count)
 {

@@ -162,7 +162,7 @@ void LinkController::PBRestart_Pressed()
         const int answer = MsgDialogNoParent(mWindow.dialogs,
             QStringLiteral("Restore Default settings?"),
             QStringLiteral("Warning! This will delete all your WiFi networks and any customized settings."),
-            1, QStringLiteral("Cancel"), QStringLiteral("Delete All"), QString(), 1);
+            1, QStringLiteral("Cancel"), QStringLiteral("Delete All"), QString(), 1, EscapeAnswer::Action);
         if (answer == 2) {
             mCommandMgr.SendCommand(VD_Commands::CmdRestoreDefaults, QString(), QString(), QString());
             mCommandMgr.SendCommand(VD_Commands::CmdRestart, QString(), QString(), QString());

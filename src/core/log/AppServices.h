@@ -9,9 +9,9 @@ class PrefManagerClass;
 // What the application builds once at start-up and hands down: to each main window through
 // its constructor, and to the module functions that the program calls by name (MsgDialog,
 // MsgDialogNoParent, ShowMessageBox, PrefMgr, CheckRestoreDefaultPrefs, ReadPrefs,
-// SavePrefs) through the running application. Tests hand in their fakes the same way. The
-// problem reporter (endpoint, clock, progress window) is built beside these by the application
-// and handed to the log window, its only user.
+// SavePrefs), which read it through the running application. Tests hand in their fakes the
+// same way. The problem reporter (endpoint, clock, progress window) is built beside these by
+// the application and handed to the log window, its only user.
 struct AppServices
 {
     KeyStateSource *keys = nullptr;
@@ -21,23 +21,20 @@ struct AppServices
 };
 
 // Makes the given services the running application's for the lifetime of this object. The
-// application object holds one; a test that has no application holds its own. The one made
-// last counts until it goes.
+// application object holds one; a test that has no application holds its own. One at a
+// time: making a second while one lives throws VandrelError, so the running services can
+// never be left pointing at ones that are gone.
 class RunningAppServices
 {
 public:
-    explicit RunningAppServices(AppServices &services);
+    explicit RunningAppServices(const AppServices &services);
     ~RunningAppServices();
     RunningAppServices(const RunningAppServices &) = delete;
     RunningAppServices &operator=(const RunningAppServices &) = delete;
 
 private:
-    AppServices *mServices;
-    AppServices *mPrevious;
+    const AppServices *mServices;
 };
 
-// The running application's services; null while none runs.
-AppServices *TheAppServices();
-
-// The running application's key state; with none, no key is down.
-const KeyStateSource &AppKeyState();
+// What the running application made, to read; null while none runs.
+const AppServices *TheAppServices();

@@ -16,9 +16,9 @@ AppVersionData ThisBuildVersion()
     return d;
 }
 
-AppVersionData &AppVersion()
+const AppVersionData &AppVersion()
 {
-    static AppVersionData data = ThisBuildVersion();
+    static const AppVersionData data = ThisBuildVersion();
     return data;
 }
 
@@ -29,8 +29,13 @@ QDateTime BuildDate()
 
 QString VersionString()
 {
-    return QStringLiteral("Vandrel Version ") + AppVersion().shortVersion + QStringLiteral(" Build ")
-        + QString::number(AppVersion().buildNumber);
+    return VersionString(AppVersion());
+}
+
+QString VersionString(const AppVersionData &version)
+{
+    return QStringLiteral("Vandrel Version ") + version.shortVersion + QStringLiteral(" Build ")
+        + QString::number(version.buildNumber);
 }
 
 // Decided by the build target, one word per group: platform, executable

@@ -7,8 +7,8 @@
 #include <optional>
 
 // The application's version data. The texts of the trace header, the version
-// string and the About box read it before the application object exists, so it
-// lives here; the application object sets it once at start-up.
+// string and the About box read it, from before the application object exists
+// to after it is gone; it is this build's and never changes.
 struct AppVersionData
 {
     int majorVersion = 1;
@@ -25,8 +25,8 @@ struct AppVersionData
 // This build's version data, with the build date from CMake.
 AppVersionData ThisBuildVersion();
 
-// The one set of version data; starts with this build's values.
-AppVersionData &AppVersion();
+// The one set of version data: this build's.
+const AppVersionData &AppVersion();
 
 // The build's date and time as CMake recorded it.
 QDateTime CompiledBuildDate();
@@ -35,6 +35,8 @@ QDateTime CompiledBuildDate();
 QDateTime BuildDate();
 
 QString VersionString();
+// The same text for the given version data.
+QString VersionString(const AppVersionData &version);
 QString BuildTypeString();
 QString UserOSDescription();
 // No extra header lines: an empty optional.

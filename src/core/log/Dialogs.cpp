@@ -24,15 +24,15 @@ int MsgDialog(const QString &message, const QString &explanation, int icon, QWid
 
 int MsgDialogNoParent(const QString &message, const QString &explanation, int icon,
                       const QString &actionCaption, const QString &cancelCaption,
-                      const QString &alternateCaption, int defaultButton)
+                      const QString &alternateCaption, int defaultButton, EscapeAnswer escape)
 {
-    return MsgDialog(message, explanation, icon, nullptr, actionCaption, cancelCaption,
-                     alternateCaption, defaultButton);
+    return MsgDialog(Presenter(), message, explanation, icon, nullptr, actionCaption, cancelCaption,
+                     alternateCaption, defaultButton, escape);
 }
 
 int MsgDialog(DialogPresenter &presenter, const QString &message, const QString &explanation,
               int icon, QWidget *parent, const QString &actionCaption, const QString &cancelCaption,
-              const QString &alternateCaption, int defaultButton)
+              const QString &alternateCaption, int defaultButton, EscapeAnswer escape)
 {
     MsgDialogRequest request;
     request.message = message;
@@ -43,6 +43,7 @@ int MsgDialog(DialogPresenter &presenter, const QString &message, const QString 
     request.cancelCaption = cancelCaption;
     request.alternateCaption = alternateCaption;
     request.defaultButton = defaultButton;
+    request.escape = escape;
     // Any other value leaves Return and Escape without a button; still ask.
     if (defaultButton != 1 && defaultButton != 2)
         ShowWarning(QStringLiteral("MsgDialog: Unhandled default button"));
@@ -52,10 +53,10 @@ int MsgDialog(DialogPresenter &presenter, const QString &message, const QString 
 
 int MsgDialogNoParent(DialogPresenter &presenter, const QString &message, const QString &explanation,
                       int icon, const QString &actionCaption, const QString &cancelCaption,
-                      const QString &alternateCaption, int defaultButton)
+                      const QString &alternateCaption, int defaultButton, EscapeAnswer escape)
 {
     return MsgDialog(presenter, message, explanation, icon, nullptr, actionCaption, cancelCaption,
-                     alternateCaption, defaultButton);
+                     alternateCaption, defaultButton, escape);
 }
 
 void ShowMessageBox(const QString &text)

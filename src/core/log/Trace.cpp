@@ -32,12 +32,6 @@ MicrosecondClock &SteadyInstance()
     return *clock;
 }
 
-MicrosecondClock *gClock = nullptr;
-
-MicrosecondClock &Clock()
-{
-    return gClock ? *gClock : SteadyInstance();
-}
 
 constexpr qint64 kMaxIndent = 133;
 
@@ -93,11 +87,6 @@ void DetachLoggerWindow()
     state().LoggerWindow = nullptr;
 }
 
-void SetClock(MicrosecondClock *clock)
-{
-    gClock = clock;
-}
-
 } // namespace Trace
 
 QString TraceTimeText(double microseconds)
@@ -129,7 +118,7 @@ void LogMsg(const QString &text, quint64 mask)
     if (opens)
         ++s.IndentLevel;
 
-    const double now = Clock().Microseconds();
+    const double now = (s.Clock ? *s.Clock : SteadyInstance()).Microseconds();
     double ref = s.LastLogTime;
     if (closes && !s.BlockStartTimes.isEmpty())
         ref = s.BlockStartTimes.takeLast();

@@ -26,7 +26,7 @@ public:
     virtual QList<LoggerMsgRec> &MsgQueue() = 0;
 };
 
-// Microsecond clock that never runs backwards; replaceable in tests.
+// Microsecond clock that never runs backwards.
 class MicrosecondClock
 {
 public:
@@ -42,8 +42,6 @@ void AttachLoggerWindow(LoggerWindowInterface *window);
 void SetLogToWindow(bool on);
 // Clears LogToWindow and the window together.
 void DetachLoggerWindow();
-// nullptr restores the steady clock.
-void SetClock(MicrosecondClock *clock);
 } // namespace Trace
 
 void LogMsg(const QString &text, quint64 mask);

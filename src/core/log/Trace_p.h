@@ -13,6 +13,8 @@ struct State
     QList<double> BlockStartTimes;
     bool LogToWindow = false;
     LoggerWindowInterface *LoggerWindow = nullptr;
+    // The clock of the trace times; null: a steady clock from the first reading on.
+    MicrosecondClock *Clock = nullptr;
 };
 State &state();
 } // namespace Trace

@@ -30,24 +30,25 @@ PrefManagerClass *PrefMgr()
     return services ? services->prefs.get() : nullptr;
 }
 
-void CheckFoldersExist(const QString &programFolder, const QString &preferencesFolder)
+void CheckFoldersExist(std::shared_ptr<PrefManagerClass> &prefs, const QString &programFolder,
+                       const QString &preferencesFolder)
 {
-    AppServices *services = TheAppServices();
-    if (!services)
-        throw VandrelError(VandrelError::NilObject, QStringLiteral("CheckFoldersExist: no application runs"));
-    if (!services->prefs)
-        services->prefs = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName),
-                                                             programFolder, preferencesFolder);
+    if (!prefs)
+        prefs = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), programFolder,
+                                                   preferencesFolder);
     LogMsg(QStringLiteral("CheckFoldersExist finished"), TraceMask);
 }
 
 void CheckRestoreDefaultPrefs()
 {
-    if (AppKeyState().ShiftDown()) {
+    // With no key state handed in, no key is down.
+    const AppServices *services = TheAppServices();
+    const KeyStateSource *keys = services ? services->keys : nullptr;
+    if (keys && keys->ShiftDown()) {
         const int answer = MsgDialogNoParent(
             QStringLiteral("Restore default preferences?"),
             QStringLiteral("Do you want to delete your existing preference settings and restore Vandrel's defaults?"),
-            0, QStringLiteral("Cancel"), QStringLiteral("Defaults"), QString(), 1);
+            0, QStringLiteral("Cancel"), QStringLiteral("Defaults"), QString(), 1, EscapeAnswer::Action);
         if (answer == 2)
             RequirePrefMgr("CheckRestoreDefaultPrefs").DeletePrefsFile();
     }

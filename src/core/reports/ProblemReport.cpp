@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
+#include "log/AppServices.h"
 #include "log/AppVersion.h"
 #include "log/Warnings.h"
 #include "prefs/PrefManager.h"
@@ -37,20 +38,21 @@ FormDictionary ReportForm(const QString &recipient, const QString &text, const Q
     return form;
 }
 
-QString ReportEmailAddress()
+QString ReportEmailAddress(PrefManagerClass *prefs)
 {
     try {
-        if (!PrefMgr())
+        if (!prefs)
             throw VandrelError(VandrelError::NilObject, QStringLiteral("PrefMgr does not exist"));
-        return PrefMgr()->GetString(QStringLiteral("UserEmailAddress"));
+        return prefs->GetString(QStringLiteral("UserEmailAddress"));
     } catch (...) {
         ShowWarning(QStringLiteral("PostExceptionReport Can't get email address"));
         return QString();
     }
 }
 
-ProblemReporter::ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs)
-    : mEndpoint(std::move(endpoint)), mClock(clock), mDialogs(std::move(dialogs))
+ProblemReporter::ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs,
+                                 const AppServices &services)
+    : mEndpoint(std::move(endpoint)), mClock(clock), mDialogs(std::move(dialogs)), mServices(services)
 {
 }
 
@@ -61,7 +63,7 @@ void ProblemReporter::PostStringArrayReport(const QStringList &lines, const QStr
 
 void ProblemReporter::PostExceptionReport(const QString &text, const QString &subject)
 {
-    const QString email = ReportEmailAddress();
+    const QString email = ReportEmailAddress(mServices.prefs.get());
     auto socket = std::make_unique<PostFormSocket>(mClock, mDialogs);
     socket->SetFormData(ReportForm(mEndpoint.Recipient, text, subject, email));
     socket->SetRequestHeader(QStringLiteral("user-agent"), VersionString());

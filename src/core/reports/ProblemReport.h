@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class Clock;
+class PrefManagerClass;
+struct AppServices;
 
 // Where problem reports go.
 struct ReportEndpoint
@@ -25,16 +27,19 @@ inline constexpr char ReportContentType[] = "application/x-www-form-urlencoded; 
 QString ReportBody(const QString &text);
 // The five fields of a report, in their order.
 FormDictionary ReportForm(const QString &recipient, const QString &text, const QString &subject, const QString &email);
-// The user's address from the preferences, or empty text (and a warning) when
-// it cannot be read.
-QString ReportEmailAddress();
+// The user's address from the given store, or empty text (and a warning) when
+// there is none or it cannot be read.
+QString ReportEmailAddress(PrefManagerClass *prefs);
 
 // Posts problem reports to one endpoint, timed by one clock, with progress windows
 // from one factory. The application makes one and hands it to the log window.
 class ProblemReporter
 {
 public:
-    ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs);
+    // services: the application's; the user's address is read from its preferences store
+    // when a report goes out.
+    ProblemReporter(ReportEndpoint endpoint, Clock &clock, SendProgressDialogFactory dialogs,
+                    const AppServices &services);
 
     const ReportEndpoint &Endpoint() const { return mEndpoint; }
 
@@ -47,4 +52,5 @@ private:
     const ReportEndpoint mEndpoint;
     Clock &mClock;
     const SendProgressDialogFactory mDialogs;
+    const AppServices &mServices;
 };

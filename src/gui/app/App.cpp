@@ -38,29 +38,27 @@ public:
     }
 };
 
-App *gApp = nullptr;
-
 } // namespace
 
 App *AppInstance()
 {
-    return gApp;
+    // Qt's own pointer to the one application object: null before it is made and once it is gone.
+    return qobject_cast<App *>(QCoreApplication::instance());
 }
 
-void InitGlobals(const QString &programFolder, const QString &userPrefsFolder)
+void InitGlobals(std::shared_ptr<PrefManagerClass> &prefs, const QString &programFolder,
+                 const QString &userPrefsFolder)
 {
     SetLogMask();
-    CheckFoldersExist(programFolder, userPrefsFolder);
+    CheckFoldersExist(prefs, programFolder, userPrefsFolder);
     LogMsg(QStringLiteral("InitGlobals finished"), 0xFFFF);
 }
 
 App::App(int &argc, char **argv, AppPlatform platform)
     : QApplication(argc, argv), mPlatform(std::move(platform))
 {
-    gApp = this;
     setApplicationName(QStringLiteral("Vandrel"));
     setOrganizationName(QStringLiteral("Orlowen"));
-    AppVersion() = ThisBuildVersion();
     setApplicationVersion(AppVersion().shortVersion);
 
     // The services, once for the program: whatever the platform hands in, the real ones
@@ -83,7 +81,7 @@ App::App(int &argc, char **argv, AppPlatform platform)
     mRunning = std::make_unique<RunningAppServices>(mServices);
     mClock = std::make_unique<SystemClock>();
     mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
-                                                  *mClock, SendProgressWindows());
+                                                  *mClock, SendProgressWindows(), mServices);
     if (mPlatform.programFolder.isEmpty())
         mPlatform.programFolder = applicationDirPath();
     if (mPlatform.userPrefsFolder.isEmpty())
@@ -107,8 +105,6 @@ App::App(int &argc, char **argv, AppPlatform platform)
 App::~App()
 {
     mRunning.reset();
-    if (gApp == this)
-        gApp = nullptr;
 }
 
 bool App::notify(QObject *receiver, QEvent *event)
@@ -191,11 +187,12 @@ void App::ShowErrors(const QStringList &texts)
 void App::Event_Opening()
 {
     setQuitOnLastWindowClosed(true);
-    InitGlobals(mPlatform.programFolder, mPlatform.userPrefsFolder);
-    if (mPlatform.keys->IsKeyDown(2))
+    InitGlobals(mServices.prefs, mPlatform.programFolder, mPlatform.userPrefsFolder);
+    if (mServices.keys->IsKeyDown(2))
         ShowLogWindow(*mReporter);
     CheckRestoreDefaultPrefs();
     ReadPrefs();
+    mPrefsRead = true;
     MainWindow *window = NewMainWindow();
     mFirstWindow = window;
     // The layout's design size, not the size with the menu bar and toolbar added.
@@ -209,15 +206,22 @@ void App::Event_Closing()
     if (mClosed)
         return;
     mClosed = true;
+    // An end before the opening read the file (the display gone while the restore question
+    // is open): the store holds nothing of the user's, and saving it would empty the file.
+    if (!mPrefsRead) {
+        LogMsg(QStringLiteral("Preferences not saved: the start had not read them"), 0xFFFF);
+        return;
+    }
     SavePrefs();
 }
 
 void App::SaveOnExit()
 {
-    if (!gApp)
+    App *app = AppInstance();
+    if (!app)
         return;
     try {
-        gApp->Event_Closing();
+        app->Event_Closing();
     } catch (const VandrelError &e) {
         qCritical().noquote() << "Preferences not saved:" << e.message();
     } catch (const std::exception &e) {

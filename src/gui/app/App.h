@@ -17,6 +17,7 @@ class ScreenAreaSource;
 struct ReportEndpoint;
 class MainWindow;
 struct MainWindowServices;
+class PrefManagerClass;
 
 // What the application takes from the platform; tests hand in their own.
 struct AppPlatform
@@ -81,6 +82,8 @@ private:
     std::unique_ptr<RunningAppServices> mRunning;
     QPointer<MainWindow> mFirstWindow;
     bool mClosed = false;
+    // The opening has read the preferences: only then has the closing anything to save.
+    bool mPrefsRead = false;
     // An unhandled-error box is open; the errors that came meanwhile.
     bool mReporting = false;
     qint64 mUnshownErrors = 0;
@@ -88,5 +91,7 @@ private:
 
 App *AppInstance();
 
-// Start-up step: log mask, preferences store, trace.
-void InitGlobals(const QString &programFolder, const QString &userPrefsFolder);
+// Start-up step: log mask, the preferences store (made in the application's place for it),
+// trace.
+void InitGlobals(std::shared_ptr<PrefManagerClass> &prefs, const QString &programFolder,
+                 const QString &userPrefsFolder);

@@ -65,9 +65,15 @@ int QtDialogPresenter::ShowMsgDialog(const MsgDialogRequest &request)
         }
     }
 
+    // Backing out of a question that would throw something away keeps it.
+    if (request.escape == EscapeAnswer::Action)
+        box.setEscapeButton(action);
+
     box.exec();
     const QAbstractButton *clicked = box.clickedButton();
-    if (!clicked || box.closedByWindow)
+    if (box.closedByWindow)
+        return request.escape == EscapeAnswer::Action ? 1 : 0;
+    if (!clicked)
         return 0;
     if (clicked == action)
         return 1;

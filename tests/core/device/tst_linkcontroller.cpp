@@ -2,6 +2,7 @@
 // fake device, lines and datasets coming back, restart, a vanishing device.
 #include "log/AppServices.h"
 #include "common/FakeLinkWindow.h"
+#include "common/RunningPrefs.h"
 #include "fakedevice/FakeDevice.h"
 #include "log/HandlerGuard.h"
 #include "prefs/PrefManager.h"
@@ -67,16 +68,13 @@ class tst_LinkController : public QObject
         QVERIFY(w.controller.Link().IsOpen());
     }
 
-    // The running application's services, as the application would hold them.
-    AppServices mServices;
-    RunningAppServices mRunning{mServices};
+    // The running application's services and store, as the application would hold them.
+    RunningTestPrefs mPrefs;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(mPrefsDir.isValid());
-        CheckFoldersExist(mPrefsDir.path(), mPrefsDir.path());
-        InitPrefs();
         QVERIFY(PrefMgr());
     }
 
@@ -217,11 +215,11 @@ private slots:
         TestKeyState programKeys;
         programKeys.shift = programKeys.alt = true;
         FakeLinkDialogs programDialogs;
-        mServices.keys = &programKeys;
-        mServices.dialogs = &programDialogs;
+        mPrefs.services.keys = &programKeys;
+        mPrefs.services.dialogs = &programDialogs;
         const auto uninstall = qScopeGuard([this] {
-            mServices.keys = nullptr;
-            mServices.dialogs = nullptr;
+            mPrefs.services.keys = nullptr;
+            mPrefs.services.dialogs = nullptr;
         });
         auto store = std::make_shared<PrefManagerClass>(QStringLiteral("Vandrel Preferences"), mPrefsDir.path(),
                                                         QString());
@@ -349,6 +347,8 @@ private slots:
         QCOMPARE(q.cancelCaption, QStringLiteral("Delete All"));
         QCOMPARE(q.alternateCaption, QString());
         QCOMPARE(q.defaultButton, 1);
+        // Escape and the close control back out: they answer as "Cancel".
+        QVERIFY(q.escape == EscapeAnswer::Action);
         QVERIFY(!q.parent);
         // No reconnect is armed; a line sent after the answer arrives after whatever it sent.
         QVERIFY(!w.controller.ReconnectDelay().isActive());

@@ -1,7 +1,6 @@
-#include "log/AppVersion.h"
 #include "log/AppServices.h"
-#include "log/KeyState.h"
-#include "common/FakeKeyState.h"
+#include "log/AppVersion.h"
+#include "log/VandrelError.h"
 
 #include <QTest>
 
@@ -17,18 +16,24 @@ private Q_SLOTS:
         QCOMPARE(BuildDate(), CompiledBuildDate());
     }
 
-    void keyStateFallsBackToNoKeysDown()
+    // Services run one set at a time: a second cannot start while the first lives, so the
+    // running ones are never left pointing at services that are gone, whatever the order
+    // in which their owners go.
+    void servicesRunOneAtATime()
     {
+        AppServices a, b;
         {
-            TestKeyState keys;
-            keys.shift = true;
-            AppServices services;
-            services.keys = &keys;
-            RunningAppServices running(services);
-            QVERIFY(AppKeyState().ShiftDown());
+            RunningAppServices runningA(a);
+            QCOMPARE(TheAppServices(), &a);
+            QVERIFY_THROWS_EXCEPTION(VandrelError, RunningAppServices{b});
+            QCOMPARE(TheAppServices(), &a);
         }
-        QVERIFY(!AppKeyState().ShiftDown());
-        QVERIFY(!AppKeyState().IsKeyDown(2));
+        QCOMPARE(TheAppServices(), nullptr);
+        {
+            RunningAppServices runningB(b);
+            QCOMPARE(TheAppServices(), &b);
+        }
+        QCOMPARE(TheAppServices(), nullptr);
     }
 };
 

@@ -220,11 +220,9 @@ private Q_SLOTS:
     void versionTexts()
     {
         QCOMPARE(VersionString(), QStringLiteral("Vandrel Version 1.1 Build 138"));
-        const qint64 saved = AppVersion().buildNumber;
-        AppVersion().buildNumber = 0;
-        const QString zero = VersionString();
-        AppVersion().buildNumber = saved;
-        QCOMPARE(zero, QStringLiteral("Vandrel Version 1.1 Build 0"));
+        AppVersionData zero = AppVersion();
+        zero.buildNumber = 0;
+        QCOMPARE(VersionString(zero), QStringLiteral("Vandrel Version 1.1 Build 0"));
         QCOMPARE(UserOSDescription(), QString());
         QVERIFY(!ExtraReportLines().has_value());
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/Dialogs.h"
-#include "common/TraceTesting.h"
+#include "common/FakeTraceWindow.h"
 #include "prefs/PrefManager.h"
 
 #include <QDir>
@@ -9,50 +9,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-
-// Collects the trace rows while attached, the way the log window would.
-class RecordingLogWindow final : public LoggerWindowInterface
-{
-public:
-    RecordingLogWindow()
-    {
-        Trace::ResetForTest();
-        Trace::state().LoggerWindow = this;
-        Trace::state().LogToWindow = true;
-    }
-    ~RecordingLogWindow() override
-    {
-        Trace::state().LogToWindow = false;
-        Trace::state().LoggerWindow = nullptr;
-    }
-    QList<LoggerMsgRec> &MsgQueue() override { return rows; }
-
-    // Every row's text, with its block prefix.
-    QStringList lines() const
-    {
-        QStringList out;
-        for (const auto &r : rows)
-            out << r.EventName;
-        return out;
-    }
-    // The texts of the warning rows, without the "** Warning ** " mark.
-    QStringList warnings() const
-    {
-        static const QString mark = QStringLiteral("** Warning ** ");
-        QStringList out;
-        for (const auto &r : rows) {
-            QString t = r.EventName;
-            while (t.startsWith(QLatin1Char('|')))
-                t.remove(0, 1);
-            if (t.startsWith(mark))
-                out << t.mid(mark.size());
-        }
-        return out;
-    }
-    void clear() { rows.clear(); }
-
-    QList<LoggerMsgRec> rows;
-};
 
 // Answers every question with a chosen button and keeps what was asked.
 class RecordingDialogs final : public DialogPresenter

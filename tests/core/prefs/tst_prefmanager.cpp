@@ -155,7 +155,7 @@ private Q_SLOTS:
 
     void storeWithoutPreferencesFolderHasNoFile()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         PrefManagerClass store(FileName, mProgram.path(), QString());
         QCOMPARE(store.PrefsFile(), QString());
         store.SaveFile();
@@ -168,7 +168,7 @@ private Q_SLOTS:
 
     void registrationFailures()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterItem(QStringLiteral("k"), PrefValue());
         store->RegisterItem(QStringLiteral("p"), PrefValue::fromObject(std::make_shared<PointPref>()));
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QFETCH(PrefValue, value);
         QFETCH(bool, accepted);
 
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterClass(std::make_shared<PointPref>());
         store->RegisterClass(std::make_shared<OtherPickler>());
@@ -248,7 +248,7 @@ private Q_SLOTS:
 
     void refusedValueKeepsTheOldOne()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterItem(QStringLiteral("Name"), PrefValueKind::Text);
         store->Set(QStringLiteral("Name"), PrefValue(QStringLiteral("kept")));
@@ -289,7 +289,7 @@ private Q_SLOTS:
 
     void keysPickleNamesAndTypeWordsIgnoreCase()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterClass(std::make_shared<PointPref>());
         store->RegisterItem(QStringLiteral("PortDeviceName"), PrefValueKind::Text);
@@ -315,7 +315,7 @@ private Q_SLOTS:
 
     void gettersGiveTheirDefaultsForMissingValues()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         QCOMPARE(store->GetString(QStringLiteral("a")), QString());
         QCOMPARE(store->GetInt(QStringLiteral("b")), qint64(0));
@@ -332,7 +332,7 @@ private Q_SLOTS:
 
     void gettersConvert()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterItem(QStringLiteral("i"), PrefValueKind::Int32);
         store->RegisterItem(QStringLiteral("d"), PrefValueKind::Double);
@@ -405,7 +405,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(PrefValue, expected);
         QFETCH(QString, warning);
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterClass(std::make_shared<PointPref>());
         store->RegisterItem(QStringLiteral("k"), PrefValue::fromInt32(code));
@@ -419,7 +419,7 @@ private Q_SLOTS:
 
     void fileFormatIsExact()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterClass(std::make_shared<PointPref>());
         store->RegisterItem(QStringLiteral("PortDeviceName"), PrefValueKind::Text);
@@ -453,7 +453,7 @@ private Q_SLOTS:
 
     void objectsThatCannotBeWrittenAreLeftOut()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterItem(QStringLiteral("Plain"), PrefValueKind::Object);
         store->RegisterItem(QStringLiteral("Unknown"), PrefValueKind::Object);
@@ -506,7 +506,7 @@ private Q_SLOTS:
     {
         QFETCH(int, code);
         QFETCH(PrefValue, value);
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterItem(QStringLiteral("Item"), PrefValue::fromInt32(code));
         store->Set(QStringLiteral("Item"), value);
@@ -610,7 +610,7 @@ private Q_SLOTS:
         store->Set(QStringLiteral("Count"), PrefValue::fromInt32(7));
         QVERIFY(WriteAllBytes(configFile(), file));
 
-        RecordingLogWindow log;
+        TraceCapture log;
         store->ReadFile();
         QCOMPARE(store->GetString(QStringLiteral("Name")), name);
         QCOMPARE(store->GetInt(QStringLiteral("Count")), qint64(7));
@@ -647,7 +647,7 @@ private Q_SLOTS:
 
     void readTracesAMissingFile()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         newStore()->ReadFile();
         QCOMPARE(log.lines(), (QStringList{QStringLiteral("PrefManager:ReadFile Begin"),
                                            QStringLiteral("|PrefManager.Read: PrefsFile doesn't exist"),
@@ -693,7 +693,7 @@ private Q_SLOTS:
         store->RegisterItem(QStringLiteral("Name"), PrefValueKind::Text);
         store->Set(QStringLiteral("Name"), PrefValue(QStringLiteral("default")));
 
-        RecordingLogWindow log;
+        TraceCapture log;
         store->ReadFile();
         QCOMPARE(store->GetString(QStringLiteral("Name")), QStringLiteral("default"));
         store->SaveFile();
@@ -753,7 +753,7 @@ private Q_SLOTS:
         }, 10000, &why);
         QVERIFY2(ended, qPrintable(QStringLiteral("reading (and saving) ") + why));
 
-        RecordingLogWindow log;
+        TraceCapture log;
         store->ReadFile();
         QCOMPARE(store->GetString(QStringLiteral("Name")), QStringLiteral("default"));
         QStringList warnings{QStringLiteral("PrefManager.Read: Text Input Streamis NIL")};
@@ -795,7 +795,7 @@ private Q_SLOTS:
         auto store = newStore();
         store->RegisterItem(QStringLiteral("Name"), PrefValueKind::Text);
         store->Set(QStringLiteral("Name"), PrefValue(QStringLiteral("default")));
-        RecordingLogWindow log;
+        TraceCapture log;
         store->ReadFile();
         QCOMPARE(store->GetString(QStringLiteral("Name")), QStringLiteral("default"));
         QCOMPARE(log.warnings(), QStringList{QStringLiteral("PrefManager.Read: Text Input Streamis NIL")});
@@ -893,7 +893,7 @@ private Q_SLOTS:
 
     void deleteMovesTheFileToItsBackup()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         auto store = newStore();
         store->RegisterItem(QStringLiteral("Name"), PrefValueKind::Text);
         store->Set(QStringLiteral("Name"), PrefValue(QStringLiteral("v")));
@@ -919,7 +919,7 @@ private Q_SLOTS:
         QVERIFY(QDir(mConfig.path()).mkdir(FileName + QStringLiteral(".bak")));
         QVERIFY(WriteAllBytes(mConfig.filePath(FileName + QStringLiteral(".bak/x")), "x"));
         QVERIFY(WriteAllBytes(configFile(), "current"));
-        RecordingLogWindow log;
+        TraceCapture log;
         newStore()->DeletePrefsFile();
         QCOMPARE(ReadAllBytes(configFile()), QByteArray("current"));
         QCOMPARE(log.warnings(), QStringList{QStringLiteral("Unable to delete old PrefsFile")});

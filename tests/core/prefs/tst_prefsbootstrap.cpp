@@ -31,7 +31,7 @@ class TestPrefsBootstrap : public QObject
 
     QString prefsPath() const { return mConfig->filePath(FileName); }
     QString backupPath() const { return prefsPath() + QStringLiteral(".bak"); }
-    void createStore() { CheckFoldersExist(mProgram->path(), mConfig->path()); }
+    void createStore() { CheckFoldersExist(mServices.prefs, mProgram->path(), mConfig->path()); }
 
     static QByteArray Defaults()
     {
@@ -56,7 +56,7 @@ private Q_SLOTS:
 
     void checkFoldersExistCreatesTheStoreOnce()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         createStore();
         QVERIFY(PrefMgr());
         QCOMPARE(PrefMgr()->PrefsFile(), prefsPath());
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void initPrefsRegistersTheKeysWithDefaults()
     {
         createStore();
-        RecordingLogWindow log;
+        TraceCapture log;
         InitPrefs();
         QCOMPARE(PrefMgr()->GetString(ApiKey), QString());
         QCOMPARE(PrefMgr()->GetString(Email), QString::fromLatin1(DefaultUserEmailAddress));
@@ -90,7 +90,7 @@ private Q_SLOTS:
 
     void withoutAStore()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         InitPrefs();
         QCOMPARE(log.warnings(), QStringList{QStringLiteral("InitPrefs: PrefMgr is NIL")});
         QVERIFY(!PrefMgr());
@@ -103,10 +103,13 @@ private Q_SLOTS:
         }
         QVERIFY_THROWS_EXCEPTION(VandrelError, SavePrefs());
 
-        TestKeyState keys;
-        mServices.keys = &keys;
         RecordingDialogs dialogs;
         mServices.dialogs = &dialogs;
+        dialogs.answer = 2;
+        CheckRestoreDefaultPrefs(); // no key state: no key is down, nothing asked
+        QVERIFY(dialogs.asked.isEmpty());
+        TestKeyState keys;
+        mServices.keys = &keys;
         CheckRestoreDefaultPrefs(); // Shift not held: no store needed
         keys.shift = true;
         dialogs.answer = 1;
@@ -142,7 +145,7 @@ private Q_SLOTS:
         RecordingDialogs dialogs;
         mServices.dialogs = &dialogs;
         dialogs.answer = answer;
-        RecordingLogWindow log;
+        TraceCapture log;
         CheckRestoreDefaultPrefs();
 
         if (shift) {
@@ -155,6 +158,7 @@ private Q_SLOTS:
             QCOMPARE(q.cancelCaption, QStringLiteral("Defaults"));
             QCOMPARE(q.alternateCaption, QString());
             QCOMPARE(q.defaultButton, 1);
+            QVERIFY(q.escape == EscapeAnswer::Action); // Escape keeps the file
             QVERIFY(!q.parent);
         } else {
             QVERIFY(dialogs.asked.isEmpty());
@@ -183,7 +187,7 @@ private Q_SLOTS:
         RecordingDialogs dialogs;
         mServices.dialogs = &dialogs;
         dialogs.answer = 2;
-        RecordingLogWindow log;
+        TraceCapture log;
         CheckRestoreDefaultPrefs();
         QCOMPARE(dialogs.asked.size(), 1);
         QVERIFY(!QFileInfo::exists(prefsPath()));
@@ -193,7 +197,7 @@ private Q_SLOTS:
 
     void firstStartWritesThreeLines()
     {
-        RecordingLogWindow log;
+        TraceCapture log;
         createStore();
         CheckRestoreDefaultPrefs();
         ReadPrefs();
@@ -217,7 +221,7 @@ private Q_SLOTS:
     void namedPipeAsThePreferencesFile()
     {
         QVERIFY(SpecialFiles::MakeFifo(prefsPath()));
-        RecordingLogWindow log;
+        TraceCapture log;
         createStore();
         CheckRestoreDefaultPrefs();
         QString why;

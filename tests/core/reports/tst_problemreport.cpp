@@ -109,7 +109,7 @@ private Q_SLOTS:
         // The real wait: 30 seconds without progress.
         QCOMPARE(endpoint.TimeoutSeconds, 30.0);
         // A reporter posts to the endpoint it was made with.
-        ProblemReporter reporter(endpoint, mRealClock, {});
+        ProblemReporter reporter(endpoint, mRealClock, {}, mServices);
         QCOMPARE(reporter.Endpoint().Url, endpoint.Url);
         QCOMPARE(reporter.Endpoint().Recipient, endpoint.Recipient);
         // An https endpoint needs a TLS backend in this Qt.
@@ -140,7 +140,7 @@ private Q_SLOTS:
         ReportEndpoint endpoint = EndpointAt(server.Url("/formmail"));
         endpoint.Recipient = QString::fromUtf8("reports+vandrel@example.com");
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(endpoint, mRealClock, dialogs.Factory());
+        ProblemReporter reporter(endpoint, mRealClock, dialogs.Factory(), mServices);
         UsePrefs(email);
         TraceCapture trace;
 
@@ -197,7 +197,7 @@ private Q_SLOTS:
         FormSinkServer server;
         QVERIFY(server.Start());
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
         TraceCapture trace;
         reporter.PostStringArrayReport(lines, "Log File");
         const auto requests = server.WaitForRequests(1);
@@ -218,6 +218,8 @@ private Q_SLOTS:
         QTest::newRow("default preferences") << "defaults" << QString(DefaultUserEmailAddress) << none;
         QTest::newRow("no store") << "no store" << "" << cannot;
         QTest::newRow("unreadable value") << "throws" << "" << cannot;
+        // The reporter reads the store it was handed, not whichever runs.
+        QTest::newRow("the store handed in") << "handed" << "handed@example.org" << none;
     }
     void emailAddress()
     {
@@ -227,7 +229,15 @@ private Q_SLOTS:
         FormSinkServer server;
         QVERIFY(server.Start());
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        AppServices handed;
+        if (setup == "handed") {
+            handed.prefs = std::make_shared<PrefManagerClass>(QString::fromLatin1(PrefsFileName), mPrefsDir.path(),
+                                                              mPrefsDir.path());
+            handed.prefs->RegisterItem("UserEmailAddress", PrefValueKind::Text);
+            handed.prefs->Set("UserEmailAddress", PrefValue::fromString("handed@example.org"));
+        }
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(),
+                                 setup == "handed" ? handed : mServices);
         if (setup == "no store") {
             mServices.prefs.reset();
         } else if (setup == "throws") {
@@ -250,7 +260,7 @@ private Q_SLOTS:
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
         TraceCapture trace;
         reporter.PostExceptionReport(QString(6 * 1000 * 1000, QLatin1Char('L')), "Log File");
 
@@ -293,7 +303,7 @@ private Q_SLOTS:
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
         TraceCapture trace;
         int pressedAfter = -1;
         dialogs.onValue = [&](FakeDialogState &dialog, int) {
@@ -328,7 +338,7 @@ private Q_SLOTS:
         FormSinkServer server(SlowReader);
         QVERIFY(server.Start());
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
         TraceCapture trace;
         dialogs.onValue = [&](FakeDialogState &dialog, int value) {
             if (value == 90)
@@ -371,7 +381,7 @@ private Q_SLOTS:
         ManualClock clock;
         ClockSafetyNet net(clock);
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(url), clock, dialogs.Factory());
+        ProblemReporter reporter(EndpointAt(url), clock, dialogs.Factory(), mServices);
         TraceCapture trace;
         bool waitingJustBefore = false;
         dialogs.onValue = [&](FakeDialogState &, int value) {
@@ -403,7 +413,7 @@ private Q_SLOTS:
         FormSinkServer server({"--reply-delay", "1.0"});
         QVERIFY(server.Start());
         FakeProgressDialogs dialogs;
-        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory());
+        ProblemReporter reporter(EndpointAt(server.Url()), mRealClock, dialogs.Factory(), mServices);
         TraceCapture trace;
         bool innerStarted = false;
         bool innerDone = false;

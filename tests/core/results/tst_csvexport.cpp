@@ -6,7 +6,7 @@
 #include "CaptureSamples.h"
 #include "common/FullDisk.h"
 #include "common/SpecialFiles.h"
-#include "common/TraceTesting.h"
+#include "common/FakeTraceWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,33 +51,6 @@ ResultSpeedTableClass TableOfLength(int n)
 }
 
 const QByteArray kHeader = CsvExport::HeaderLine;
-
-// The trace rows written while it is attached.
-class TraceRows final : public LoggerWindowInterface
-{
-public:
-    TraceRows()
-    {
-        Trace::ResetForTest();
-        Trace::state().LoggerWindow = this;
-        Trace::state().LogToWindow = true;
-    }
-    ~TraceRows() override
-    {
-        Trace::state().LogToWindow = false;
-        Trace::state().LoggerWindow = nullptr;
-    }
-    QList<LoggerMsgRec> &MsgQueue() override { return rows; }
-    QString text() const
-    {
-        QStringList lines;
-        for (const LoggerMsgRec &row : rows)
-            lines << row.EventName;
-        return lines.join('\n');
-    }
-
-    QList<LoggerMsgRec> rows;
-};
 
 // The smallest table whose file is longer than `bytes`.
 int SamplesForMoreThan(qint64 bytes)
@@ -315,7 +288,7 @@ private Q_SLOTS:
             QVERIFY(far->isOpen());
         }
 
-        TraceRows trace;
+        TraceCapture trace;
         bool created = false;
         QString message;
         try {

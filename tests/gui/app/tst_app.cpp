@@ -11,6 +11,7 @@
 #include "menu/MainMenuBar.h"
 #include "window/MainWindow.h"
 #include "window/QtFileChooser.h"
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "app/ScreenArea.h"
 
@@ -185,24 +186,18 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir program, user;
     TestKeyState keys;
     keys.logKey = true;
     FixedScreen screen;
     RecordingDialogs dialogs;
+    TestAppPlatform setup(&keys, &dialogs);
+    setup.platform.screen = &screen;
     gKeys = &keys;
     gScreen = &screen;
     gDialogs = &dialogs;
-    gProgram = &program;
-    gUser = &user;
-
-    AppPlatform platform;
-    platform.keys = &keys;
-    platform.dialogs = &dialogs;
-    platform.screen = &screen;
-    platform.programFolder = program.path();
-    platform.userPrefsFolder = user.path();
-    App app(argc, argv, platform);
+    gProgram = &setup.program;
+    gUser = &setup.user;
+    App app(argc, argv, setup.platform);
     app.setQuitOnLastWindowClosed(false);
     TestApp test;
     return QTest::qExec(&test, argc, argv);

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "common/FakeKeyState.h"
 #include "device/SerialPorts.h"
@@ -68,20 +69,13 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir program, user;
-    gUser = &user;
     TestKeyState keys;
     WindowTestPorts ports;
     NoDialogs dialogs;
     gDialogs = &dialogs;
-
-    AppPlatform platform;
-    platform.keys = &keys;
-    platform.dialogs = &dialogs;
-    platform.programFolder = program.path();
-    platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = WindowsOn(&ports);
-    App app(argc, argv, platform);
+    TestAppPlatform setup(&keys, &dialogs, &ports);
+    gUser = &setup.user;
+    App app(argc, argv, setup.platform);
 
     FakeDevice device;
     ports.devices = {{QStringLiteral("FakePort"), device.DevicePath()}};

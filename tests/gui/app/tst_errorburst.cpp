@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "common/FakeKeyState.h"
 #include "common/FakeTraceWindow.h"
@@ -180,19 +181,12 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir program, user;
     TestKeyState keys;
     WindowTestPorts ports;
     ModalBoxes boxes;
     gBoxes = &boxes;
-
-    AppPlatform platform;
-    platform.keys = &keys;
-    platform.dialogs = &boxes;
-    platform.programFolder = program.path();
-    platform.userPrefsFolder = user.path();
-    platform.makeMainWindow = WindowsOn(&ports);
-    App app(argc, argv, platform);
+    TestAppPlatform setup(&keys, &boxes, &ports);
+    App app(argc, argv, setup.platform);
     app.setQuitOnLastWindowClosed(false);
 
     FakeDevice device;

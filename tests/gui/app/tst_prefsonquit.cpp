@@ -6,10 +6,12 @@
 
 #include "common/FakeKeyState.h"
 #include "common/FullDisk.h"
+#include "common/TestAppPlatform.h"
 #include "log/Dialogs.h"
 #include "prefs/PrefManager.h"
 #include "window/MainWindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,20 @@ class RecordingBoxes final : public DialogPresenter
 {
 public:
     int ShowMsgDialog(const MsgDialogRequest &) override { return 1; }
+    void ShowMessageBox(const QString &text) override { boxes << text; }
+    QStringList boxes;
+};
+
+// Ends the process's save (the exit handler's) while the restore question is open, as when
+// the display dies under it; then answers "Cancel".
+class EndWhileAsked final : public DialogPresenter
+{
+public:
+    int ShowMsgDialog(const MsgDialogRequest &) override
+    {
+        App::SaveOnExit();
+        return 1;
+    }
     void ShowMessageBox(const QString &text) override { boxes << text; }
     QStringList boxes;
 };
@@ -47,6 +63,36 @@ class TestPrefsOnQuit : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The exit handler's save at two moments of the start before the file was read: it must
+    // leave the user's file as it is, byte for byte.
+    void endDuringTheStartKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("whileAsked");
+        QTest::newRow("before the opening") << false;
+        QTest::newRow("the restore question open") << true;
+    }
+    void endDuringTheStartKeepsTheFile()
+    {
+        QFETCH(bool, whileAsked);
+        TestKeyState keys;
+        keys.shift = true;
+        EndWhileAsked dialogs;
+        TestAppPlatform setup(&keys, &dialogs);
+        const QString file = QDir(setup.user.path()).filePath(QStringLiteral("Vandrel Preferences"));
+        const QByteArray previous = "LastUsedDeviceAPIKey<QuorPS>k-123<QuorPS>\n"
+                                    "UserEmailAddress<QuorPS>me@example.org<QuorPS>\n"
+                                    "PortDeviceName<QuorPS>/dev/ttyUSB0<QuorPS>\n";
+        QVERIFY(WriteAll(file, previous));
+        App app(gArgc, gArgv, setup.platform);
+        if (!whileAsked)
+            App::SaveOnExit();
+        QTimer::singleShot(0, &app, [&] { app.FirstWindow()->close(); });
+        QTimer::singleShot(10000, &app, [] { QCoreApplication::exit(1); });
+        QCOMPARE(app.exec(), 0);
+        QCOMPARE(ReadAll(file), previous);
+        QCOMPARE(dialogs.boxes, QStringList());
+    }
+
     void fullDiskAtQuitKeepsTheFileAndSaysSo()
     {
         SmallTmpfs disk;
@@ -59,15 +105,11 @@ private Q_SLOTS:
         QVERIFY(WriteAll(file, previous));
         QVERIFY(disk.fill());
 
-        QTemporaryDir program;
         TestKeyState keys;
         RecordingBoxes boxes;
-        AppPlatform platform;
-        platform.keys = &keys;
-        platform.dialogs = &boxes;
-        platform.programFolder = program.path();
-        platform.userPrefsFolder = disk.path();
-        App app(gArgc, gArgv, platform);
+        TestAppPlatform setup(&keys, &boxes);
+        setup.platform.userPrefsFolder = disk.path();
+        App app(gArgc, gArgv, setup.platform);
 
         QString portRead;
         QTimer::singleShot(0, &app, [&] {

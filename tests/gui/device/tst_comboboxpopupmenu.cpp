@@ -1,6 +1,7 @@
 // The port chooser on a real combo box, wired the way a window wires it.
 #include "log/AppServices.h"
 #include "common/FakeLinkWindow.h"
+#include "common/RunningPrefs.h"
 #include "device/ComboBoxPopupMenu.h"
 #include "fakedevice/FakeDevice.h"
 #include "prefs/PrefManager.h"
@@ -15,17 +16,10 @@ class tst_ComboBoxPopupMenu : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir mPrefsDir;
-    // The running application's services, as the application would hold them.
-    AppServices mServices;
-    RunningAppServices mRunning{mServices};
+    // The running application's services and store, as the application would hold them.
+    RunningTestPrefs mPrefs;
 
 private slots:
-    void initTestCase()
-    {
-        CheckFoldersExist(mPrefsDir.path(), mPrefsDir.path());
-        InitPrefs();
-    }
 
     void pressRebuildsAndAChosenRowConnects()
     {
@@ -40,7 +34,7 @@ private slots:
         FakePortList ports;
         TestKeyState keys;
         FakeLinkDialogs dialogs;
-        LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, mServices.prefs});
+        LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, mPrefs.services.prefs});
         int presses = 0;
         QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [&](int x, int y, bool *keepClosed) {
             ++presses;

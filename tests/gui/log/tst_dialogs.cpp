@@ -3,6 +3,7 @@
 #include "log/QtDialogPresenter.h"
 #include "log/VandrelError.h"
 #include "common/FakeTraceWindow.h"
+#include "common/MessageBoxDriver.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,36 +15,6 @@
 #include <memory>
 
 namespace {
-// Runs `act` on the modal message box once it is shown.
-void WhenShown(std::function<void(QMessageBox *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(box);
-    });
-    timer->start();
-}
-
-void PressKey(QMessageBox *box, Qt::Key key)
-{
-    QWidget *target = box->focusWidget() ? box->focusWidget() : box;
-    QTest::keyClick(target, key);
-}
-
-QPushButton *ButtonNamed(QMessageBox *box, const QString &caption)
-{
-    for (QAbstractButton *b : box->buttons())
-        if (b->text() == caption)
-            return qobject_cast<QPushButton *>(b);
-    return nullptr;
-}
-
 QStringList Captions(QMessageBox *box)
 {
     QStringList out;

@@ -4,6 +4,7 @@
 #include "common/FormSinkServer.h"
 #include "reports/Clock.h"
 #include "reports/PostFormSocket.h"
+#include "log/AppServices.h"
 #include "reports/ProblemReport.h"
 #include "reports/SendProgressDialog.h"
 #include "menu/MenuHandlers.h"
@@ -52,8 +53,10 @@ class TestLogger : public QObject
 {
     Q_OBJECT
     SystemClock mClock;
+    // No preferences store: the reports go without the user's address.
+    AppServices mServices;
     // For the windows that post nothing; its progress windows are the program's.
-    ProblemReporter mReporter{DefaultReportSettings(), mClock, SendProgressWindows()};
+    ProblemReporter mReporter{DefaultReportSettings(), mClock, SendProgressWindows(), mServices};
 
 private Q_SLOTS:
     void init() { Trace::ResetForTest(); }
@@ -355,7 +358,7 @@ private Q_SLOTS:
     {
         FormSinkServer server;
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows(), mServices);
         ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         LogMsg("a traced line", 0xFFFF);
@@ -399,7 +402,7 @@ private Q_SLOTS:
     {
         FormSinkServer server({"--reply-delay", "1.0"});
         QVERIFY(server.Start());
-        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows());
+        ProblemReporter reporter(EndpointAt(server.Url()), mClock, SendProgressWindows(), mServices);
         ShowLogWindow(reporter);
         QPointer<Logger> logger = OpenLogger();
         bool closedDuringPost = false;
