@@ -48,7 +48,6 @@ struct Seen
     QStringList console;
     QList<QByteArray> datasets;
     QStringList failures;
-    QString inProgress;
     qsizetype reads = 0;
 };
 
@@ -82,7 +81,8 @@ Seen Frame(QByteArrayView bytes, const std::vector<qsizetype> &cuts)
             framer.Receive(text);
         start = end;
     }
-    seen.inProgress = framer.ReceiveBuffer();
+    // The line in progress comes out as every other once its line feed arrives.
+    framer.Receive(QByteArray("\n"));
     return seen;
 }
 
@@ -106,6 +106,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Check(pieces.console == whole.console, "console lines differ");
     Check(pieces.datasets == whole.datasets, "dataset texts differ");
     Check(pieces.failures == whole.failures, "reported failures differ");
-    Check(pieces.inProgress == whole.inProgress, "line in progress differs");
     return 0;
 }

@@ -91,7 +91,7 @@ struct PictureApp
 {
     PictureApp(int &argc, char **argv, KeyStateSource *keys = nullptr) : setup(keys, nullptr, &ports)
     {
-        SetToolbarPictureFolder(QStringLiteral(VANDREL_TOOLBAR_PICTURES));
+        setup.platform.pictureFolders = {QStringLiteral(VANDREL_TOOLBAR_PICTURES)};
         app = std::make_unique<App>(argc, argv, setup.platform);
         device = std::make_unique<FakeDevice>();
         ports.devices = {{QStringLiteral("ttyUSB0"), device->DevicePath()}};
@@ -100,9 +100,9 @@ struct PictureApp
     // The first window once the display shows it; null when it never comes.
     MainWindow *FirstWindow() const
     {
-        if (!QTest::qWaitFor([] { return AppInstance()->FirstWindow(); }, 10000))
+        if (!QTest::qWaitFor([] { return qobject_cast<App *>(qApp)->FirstWindow(); }, 10000))
             return nullptr;
-        MainWindow *w = AppInstance()->FirstWindow();
+        MainWindow *w = qobject_cast<App *>(qApp)->FirstWindow();
         return QTest::qWaitForWindowExposed(w) ? w : nullptr;
     }
 

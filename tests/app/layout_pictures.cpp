@@ -119,6 +119,6 @@ int main(int argc, char **argv)
     if (!Save(logger, folder + QStringLiteral("/logger.png")))
         return 1;
     logger->close();
-    AppInstance()->Event_Closing();
+    qobject_cast<App *>(qApp)->Event_Closing();
     return 0;
 }

@@ -53,6 +53,6 @@ int main(int argc, char **argv)
         return 1;
     if (!Save(w, folder + QStringLiteral("/screenshot.png")))
         return 1;
-    AppInstance()->Event_Closing();
+    qobject_cast<App *>(qApp)->Event_Closing();
     return 0;
 }

@@ -182,8 +182,8 @@ class TestEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(AppInstance()->FirstWindow(), 10000);
-        w = AppInstance()->FirstWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<App *>(qApp)->FirstWindow(), 10000);
+        w = qobject_cast<App *>(qApp)->FirstWindow();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(Trace::state().LoggerWindow);
     }
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(ListRow(list, 2), (QStringList{"7.00", "10000.00", "6.00", "5000.00"}));
         QCOMPARE(ListRow(list, 3), (QStringList{"7.50", "5000.00", "6.50", "5000.00"}));
 
-        const SpeedsChart *chart = w->SpeedsGraph();
+        SpeedsChart *chart = w->SpeedsGraph();
         QVERIFY(chart->isVisible());
         QCOMPARE(GraphNames(chart), (QStringList{"Interval Speeds", "Overall Speeds"}));
         QCOMPARE(GraphValues(chart->graph(0)), (QList<double>{5, 7, 7.5}));
@@ -402,7 +402,7 @@ private Q_SLOTS:
 
     void closingSavesTheChosenPort()
     {
-        AppInstance()->Event_Closing();
+        qobject_cast<App *>(qApp)->Event_Closing();
         QFile file(QDir(gUser->path()).filePath(QStringLiteral("Vandrel Preferences")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');

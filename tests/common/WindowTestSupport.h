@@ -14,6 +14,7 @@
 #include "prefs/PrefsBootstrap.h"
 #include "reports/Clock.h"
 #include "window/QtFileChooser.h"
+#include "window/Toolbar1.h"
 
 #include <QTemporaryDir>
 
@@ -57,7 +58,10 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     static WindowTestDialogs quiet;
     static QtFileChooser files;
     static SystemClock clock;
+    // The pictures the build drew, beside the program, which is not the test.
+    static ToolbarPictures pictures({qEnvironmentVariable("VANDREL_BUILD_DIR") + QStringLiteral("/src/app")});
     MainWindowServices services;
+    services.pictures = &pictures;
     services.files = &files;
     services.ports = ports ? ports : &none;
     services.keys = keys ? keys : &noKeys;

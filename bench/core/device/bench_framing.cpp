@@ -29,7 +29,6 @@ void Feed(benchmark::State &state, const QByteArray &stream, qsizetype readSize)
         for (qsizetype at = 0; at < stream.size(); at += readSize)
             framer.Receive(decoder.Repair(stream.mid(at, readSize)));
         benchmark::DoNotOptimize(counter);
-        benchmark::DoNotOptimize(framer.ReceiveBuffer().size());
     }
     state.SetBytesProcessed(state.iterations() * stream.size());
 }

@@ -34,11 +34,6 @@ QStringView LineFramer::DatasetText(QStringView line)
     return close < 0 ? line : line.sliced(close + 1);
 }
 
-QString LineFramer::ReceiveBuffer() const
-{
-    return Utf8StreamDecoder::FromValid(mBuffer);
-}
-
 // whole: the line as an array of its own when there is one; a dataset line's
 // text is then handed over in it.
 void LineFramer::HandleLine(QByteArrayView line, QByteArray *whole)

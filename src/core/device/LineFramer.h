@@ -35,9 +35,6 @@ public:
     // throws; then the read's errors go to the report together, as one burst.
     void Receive(const QByteArray &utf8);
 
-    // The line in progress.
-    QString ReceiveBuffer() const;
-
     static bool IsDatasetLine(QStringView line);
     // The JSON text of a dataset line.
     static QStringView DatasetText(QStringView line);

@@ -30,12 +30,12 @@ LinkController::LinkController(const Window &window, QObject *parent)
     connect(&mLink, &SerialLink::LinkLost, this, Guard([this] { LinkLost(); }));
 
     mLinkStatusTimer.setInterval(200);
-    connect(&mLinkStatusTimer, &QTimer::timeout, this, Guard([this] { UpdateLinkStatus(); }));
+    connect(&mLinkStatusTimer, &QTimer::timeout, this, Guard([this] { LinkStatusTimer_Action(); }));
     mLinkStatusTimer.start();
 
     mReconnectDelay.setInterval(1000);
     mReconnectDelay.setSingleShot(true);
-    connect(&mReconnectDelay, &QTimer::timeout, this, Guard([this] { Connect(); }));
+    connect(&mReconnectDelay, &QTimer::timeout, this, Guard([this] { ReconnectDelay_Action(); }));
 }
 
 LinkController::~LinkController() = default;

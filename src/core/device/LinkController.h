@@ -47,8 +47,6 @@ public:
     DevicesPopupClass &DevicesPopup() { return mDevicesPopup; }
     QTimer &LinkStatusTimer() { return mLinkStatusTimer; }
     QTimer &ReconnectDelay() { return mReconnectDelay; }
-    // The line in progress on this window's link.
-    QString ReceiveBuffer() const { return mFramer.ReceiveBuffer(); }
 
     // A row chosen by the user: stores its name and connects.
     void DevicesPopup_SelectionChanged();
@@ -57,6 +55,9 @@ public:
     void Disconnect();
     // Shows the link's DTR and RTS outputs on the lamps: raised only on an open port.
     void UpdateLinkStatus();
+    // What the two timers run: the lamps every 200 ms, the reconnect after a restart.
+    void LinkStatusTimer_Action() { UpdateLinkStatus(); }
+    void ReconnectDelay_Action() { Connect(); }
     // Reads and frames what the device sent. What the lines of one read raised
     // goes to the unhandled-exception report together: one box, the rest traced.
     void CommandMgr_DataReceived();

@@ -14,6 +14,7 @@
 #include "menu/MainMenuBar.h"
 #include "device/SerialPorts.h"
 #include "window/MainWindow.h"
+#include "window/Toolbar1.h"
 #include "window/QtFileChooser.h"
 #include "menu/MenuHandlers.h"
 #include "log/QtKeyState.h"
@@ -39,12 +40,6 @@ public:
 };
 
 } // namespace
-
-App *AppInstance()
-{
-    // Qt's own pointer to the one application object: null before it is made and once it is gone.
-    return qobject_cast<App *>(QCoreApplication::instance());
-}
 
 void InitGlobals(std::shared_ptr<PrefManagerClass> &prefs, const QString &programFolder,
                  const QString &userPrefsFolder)
@@ -82,6 +77,9 @@ App::App(int &argc, char **argv, AppPlatform platform)
     mClock = std::make_unique<SystemClock>();
     mReporter = std::make_unique<ProblemReporter>(mPlatform.report ? *mPlatform.report : DefaultReportSettings(),
                                                   *mClock, SendProgressWindows(), mServices);
+    mPictures = std::make_unique<ToolbarPictures>(mPlatform.pictureFolders.isEmpty()
+                                                      ? ToolbarPictures::ProgramFolders(applicationDirPath())
+                                                      : mPlatform.pictureFolders);
     if (mPlatform.programFolder.isEmpty())
         mPlatform.programFolder = applicationDirPath();
     if (mPlatform.userPrefsFolder.isEmpty())
@@ -217,7 +215,7 @@ void App::Event_Closing()
 
 void App::SaveOnExit()
 {
-    App *app = AppInstance();
+    App *app = qobject_cast<App *>(QCoreApplication::instance());
     if (!app)
         return;
     try {
@@ -255,6 +253,7 @@ MainWindow *App::NewMainWindow()
     services.ports = &SystemSerialPorts();
     services.keys = mServices.keys;
     services.dialogs = mServices.dialogs;
+    services.pictures = mPictures.get();
     services.prefs = mServices.prefs;
     services.clock = mClock.get();
     MainWindow *window = mPlatform.makeMainWindow ? mPlatform.makeMainWindow(services) : new MainWindow(services);

@@ -16,6 +16,7 @@ class ProblemReporter;
 class ScreenAreaSource;
 struct ReportEndpoint;
 class MainWindow;
+class ToolbarPictures;
 struct MainWindowServices;
 class PrefManagerClass;
 
@@ -33,6 +34,8 @@ struct AppPlatform
     // empty: the real ones.
     QString programFolder;
     QString userPrefsFolder;
+    // Where the toolbar pictures are; empty: beside the program, then in its data folder.
+    QStringList pictureFolders;
 };
 
 class App : public QApplication, public UnhandledExceptionReport
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<FileChooser> mFiles;
     std::unique_ptr<Clock> mClock;
     std::unique_ptr<ProblemReporter> mReporter;
+    std::unique_ptr<ToolbarPictures> mPictures;
     // Built once; every window and the module functions get these.
     AppServices mServices;
     std::unique_ptr<RunningAppServices> mRunning;
@@ -88,8 +92,6 @@ private:
     bool mReporting = false;
     qint64 mUnshownErrors = 0;
 };
-
-App *AppInstance();
 
 // Start-up step: log mask, the preferences store (made in the application's place for it),
 // trace.

@@ -1,5 +1,7 @@
 #include "device/ComboBoxPopupMenu.h"
 
+#include "log/HandlerGuard.h"
+
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -15,7 +17,8 @@ bool ComboBoxPopupMenu::eventFilter(QObject *watched, QEvent *event)
     if (watched == mCombo && event->type() == QEvent::MouseButtonPress) {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
         bool keepClosed = false;
-        emit MouseDown(at.x(), at.y(), &keepClosed);
+        if (mMouseDown)
+            Guarded([&] { keepClosed = mMouseDown(at.x(), at.y()); });
         return keepClosed;
     }
     return QObject::eventFilter(watched, event);

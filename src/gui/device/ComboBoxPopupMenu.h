@@ -4,16 +4,24 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QComboBox;
 
-// PopupMenu rows on a QComboBox, for the port chooser. Mouse presses reach
-// MouseDown before the list opens; a row the user picks, with mouse or
+// PopupMenu rows on a QComboBox, for the port chooser. Mouse presses reach the
+// mouse-down call before the list opens; a row the user picks, with mouse or
 // keyboard, reaches SelectionChanged. Selecting a row from code reports nothing.
 class ComboBoxPopupMenu : public QObject, public PopupMenu
 {
     Q_OBJECT
 public:
+    // Takes where the press is, in the combo box; true keeps the list from opening.
+    using MouseDownCall = std::function<bool(int x, int y)>;
+
     explicit ComboBoxPopupMenu(QComboBox *combo);
+
+    // Called on every mouse press, guarded; none: the list opens.
+    void SetMouseDown(MouseDownCall call) { mMouseDown = std::move(call); }
 
     void RemoveAllRows() override;
     void AddRow(const QString &text) override;
@@ -26,8 +34,6 @@ public:
     void SetSelectedRowIndex(int row) override;
 
 signals:
-    // A receiver sets *keepClosed to keep the list from opening; it starts false.
-    void MouseDown(int x, int y, bool *keepClosed);
     void SelectionChanged();
 
 protected:
@@ -35,5 +41,6 @@ protected:
 
 private:
     QComboBox *mCombo;
+    MouseDownCall mMouseDown;
     int mLastAdded = -1;
 };

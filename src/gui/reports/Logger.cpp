@@ -102,6 +102,8 @@ void Logger::_CreateControls0()
     mListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     mListBox1->setSelectionBehavior(QAbstractItemView::SelectRows);
     mListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for Close and Send; the arrow keys move within it.
+    mListBox1->setTabKeyNavigation(false);
     mListBox1->setDragEnabled(false);
     mListBox1->setDragDropMode(QAbstractItemView::NoDragDrop);
     mListBox1->setShowGrid(false);

@@ -3,31 +3,59 @@
 #include "log/HandlerGuard.h"
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
+#include "window/AnchorLayout.h"
+#include "window/MainWindowLayout.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 
-ResultsPage::ResultsPage(QWidget *parent) : QWidget(parent)
+#include <algorithm>
+
+namespace ML = MainWindowLayout;
+
+ResultsPage::ResultsPage(AnchorLayout &anchors, QWidget *parent) : QWidget(parent), mAnchors(anchors)
 {
     // Before the first capture there is nothing to redraw.
     connect(this, &ResultsPage::SeriesCheckedChanged, this, Guard([this] { LoadSpeedsGraph(mShown); }));
+    // Until the first resize the boxes stand where the layout has them.
+    connect(&mAnchors, &AnchorLayout::Resized, this, Guard([this] { AdjustCBPositions(); }));
 }
 
-SpeedsChart *ResultsPage::CreateSpeedsGraph(const Placer &place)
+void ResultsPage::Place(QWidget *control, const char *name)
+{
+    const ML::Control &c = ML::ControlNamed(name);
+    control->setObjectName(QString::fromLatin1(name));
+    if (c.caption) {
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            button->setText(QString::fromUtf8(c.caption));
+    }
+    const QRect rect(c.left, c.top, c.width, c.height);
+    // The chart beside the list always ends 15 pixels left of Connect, past the panel's
+    // right edge, and in a narrow window the boxes spread under it reach as far.
+    if (qobject_cast<SpeedsChart *>(control) || qobject_cast<QCheckBox *>(control)) {
+        mAnchors.AddOnPage(control, this, rect, c.anchors);
+    } else {
+        control->setParent(this);
+        mAnchors.Add(control, rect, c.anchors);
+        control->show();
+    }
+}
+
+SpeedsChart *ResultsPage::CreateSpeedsGraph()
 {
     // Its left and width are set beside the list when the list opens.
     mSpeedsGraph = new SpeedsChart;
     mSpeedsGraph->setBackground(Qt::white);
-    place(mSpeedsGraph, "SpeedsGraph");
+    Place(mSpeedsGraph, "SpeedsGraph");
     mSpeedsGraph->SetPopoverEnabled(true);
     mSpeedsGraph->setFocusPolicy(Qt::NoFocus);
     return mSpeedsGraph;
 }
 
-::SpeedsListbox *ResultsPage::CreateSpeedsListbox(const Placer &place, const QFont &font)
+::SpeedsListbox *ResultsPage::CreateSpeedsListbox(const QFont &font)
 {
     mSpeedsListbox = new ::SpeedsListbox;
-    place(mSpeedsListbox, "SpeedsListbox");
+    Place(mSpeedsListbox, "SpeedsListbox");
     // Before the model: the header is measured once, in the list's own font.
     mSpeedsListbox->setFont(font);
     mSpeedsListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -36,14 +64,15 @@ SpeedsChart *ResultsPage::CreateSpeedsGraph(const Placer &place)
     return mSpeedsListbox;
 }
 
-QPushButton *ResultsPage::CreatePBSaveAsCSV(const Placer &place)
+QPushButton *ResultsPage::CreatePBSaveAsCSV()
 {
     mPBSaveAsCSV = new QPushButton;
-    place(mPBSaveAsCSV, "PBSaveAsCSV");
+    Place(mPBSaveAsCSV, "PBSaveAsCSV");
+    connect(mPBSaveAsCSV, &QPushButton::clicked, this, &ResultsPage::SaveAsCSVPressed);
     return mPBSaveAsCSV;
 }
 
-void ResultsPage::CreateSeriesBoxes(const Placer &place)
+void ResultsPage::CreateSeriesBoxes()
 {
     // Each box is ticked or not before it is bound.
     const struct {
@@ -58,10 +87,51 @@ void ResultsPage::CreateSeriesBoxes(const Placer &place)
     };
     for (const auto &b : boxes) {
         *b.field = new QCheckBox;
-        place(*b.field, b.name);
+        Place(*b.field, b.name);
         (*b.field)->setChecked(b.ticked);
         connect(*b.field, &QCheckBox::toggled, this, Guard([this] { SeriesBox_ValueChanged(); }));
     }
+}
+
+QList<QWidget *> ResultsPage::TabOrder() const
+{
+    QList<QWidget *> order;
+    for (QWidget *w : std::initializer_list<QWidget *>{mSpeedsGraph, mSpeedsListbox, mPBSaveAsCSV, mCBIntervalSpeed,
+                                                       mCBIntervalAccel, mCBOverallAccel, mCBOverallSpeed})
+        if (w && w->focusPolicy() != Qt::NoFocus)
+            order.append(w);
+    std::stable_sort(order.begin(), order.end(), [](QWidget *a, QWidget *b) {
+        return ML::ControlNamed(qPrintable(a->objectName())).tab < ML::ControlNamed(qPrintable(b->objectName())).tab;
+    });
+    return order;
+}
+
+void ResultsPage::SpeedsListbox_Opening(int chartEnd)
+{
+    AdjustGraphNListbox(chartEnd);
+}
+
+void ResultsPage::AdjustGraphNListbox(int chartEnd)
+{
+    const ListChartPlacement placement =
+        PlaceListAndChart(mAnchors.Bounds(mSpeedsListbox).left(), chartEnd, SpeedsListModel::ColumnCount);
+    mAnchors.SetWidth(mSpeedsListbox, placement.listWidth);
+    QRect chart = mAnchors.Bounds(mSpeedsGraph);
+    chart.moveLeft(placement.chartLeft);
+    chart.setWidth(placement.chartWidth);
+    mAnchors.SetBounds(mSpeedsGraph, chart);
+}
+
+void ResultsPage::AdjustCBPositions()
+{
+    if (!mSpeedsGraph || !mCBIntervalSpeed)
+        return;
+    // Tops and widths stay; all four boxes are as wide as the first.
+    const QRect chart = mAnchors.Bounds(mSpeedsGraph);
+    const auto lefts = ML::SpreadCheckBoxes(chart.left(), chart.width(), mCBIntervalSpeed->width());
+    QCheckBox *const leftToRight[] = {mCBIntervalSpeed, mCBIntervalAccel, mCBOverallSpeed, mCBOverallAccel};
+    for (int i = 0; i < 4; ++i)
+        mAnchors.SetLeft(leftToRight[i], lefts[i]);
 }
 
 SeriesSelection ResultsPage::SeriesChecked() const

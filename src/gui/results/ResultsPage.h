@@ -6,10 +6,10 @@
 #include "view/WindowInterfaces.h"
 
 #include <QFont>
+#include <QList>
 #include <QWidget>
 
-#include <functional>
-
+class AnchorLayout;
 class QCheckBox;
 class QPushButton;
 class SpeedsChart;
@@ -17,27 +17,31 @@ class SpeedsListbox;
 
 // The capture-results page of a main window: the list, the chart, "Save to CSV" and the
 // four series check boxes. It shows the capture it is given and keeps it, so a change of a
-// box redraws the chart from that capture without asking anyone else.
+// box redraws the chart from that capture without asking anyone else; "Save to CSV" it
+// reports with its own signal.
 //
-// The window makes the page's controls when its creation order reaches each of them and
-// places them where its layout has them (the place function); the page sets them up, and
-// binds the boxes to itself once each is set up and placed. A control the layout puts past
-// the page panel's edge (the chart, the boxes) the window stands in its content area over
-// the page, shown with the page only: the page still sets it up and binds it, and it goes
-// when the window goes.
+// The page places its controls itself, where the window's layout has them, through the
+// anchor layout of the area it stands in; the window makes each when its creation order
+// reaches it. The chart and the boxes stand past the page panel's edge, where the panel
+// would cut them: the page stands them in the area over itself, shown with the page only,
+// keeps the boxes spread under the chart whenever the area is resized, and they go when
+// the area goes.
 class ResultsPage : public QWidget, public ResultsView
 {
     Q_OBJECT
 public:
-    using Placer = std::function<void(QWidget *control, const char *name)>;
+    // `anchors` places controls in the window's content area and must outlive the page.
+    explicit ResultsPage(AnchorLayout &anchors, QWidget *parent = nullptr);
 
-    explicit ResultsPage(QWidget *parent = nullptr);
-
-    SpeedsChart *CreateSpeedsGraph(const Placer &place);
-    ::SpeedsListbox *CreateSpeedsListbox(const Placer &place, const QFont &font = QFont());
-    QPushButton *CreatePBSaveAsCSV(const Placer &place);
+    SpeedsChart *CreateSpeedsGraph();
+    ::SpeedsListbox *CreateSpeedsListbox(const QFont &font = QFont());
+    QPushButton *CreatePBSaveAsCSV();
     // CBIntervalSpeed, CBIntervalAccel, CBOverallAccel, CBOverallSpeed, in this order.
-    void CreateSeriesBoxes(const Placer &place);
+    void CreateSeriesBoxes();
+
+    // The list opens: its columns shared out, the chart beside it, ending 15 pixels
+    // before `chartEnd` (the left edge of Connect, in the area's coordinates).
+    void SpeedsListbox_Opening(int chartEnd);
 
     SpeedsChart *SpeedsGraph() const { return mSpeedsGraph; }
     ::SpeedsListbox *SpeedsListbox() const { return mSpeedsListbox; }
@@ -46,6 +50,8 @@ public:
     QCheckBox *CBIntervalAccel() const { return mCBIntervalAccel; }
     QCheckBox *CBOverallAccel() const { return mCBOverallAccel; }
     QCheckBox *CBOverallSpeed() const { return mCBOverallSpeed; }
+    // The controls that take the focus, in the layout's Tab order.
+    QList<QWidget *> TabOrder() const;
 
     // The four boxes as they are now.
     SeriesSelection SeriesChecked() const;
@@ -57,11 +63,18 @@ public:
 signals:
     // A box was ticked or unticked. The page redraws its chart from it.
     void SeriesCheckedChanged(SeriesSelection ticked);
+    // "Save to CSV" was pressed.
+    void SaveAsCSVPressed();
 
 private:
+    void Place(QWidget *control, const char *name);
     // One body for all four boxes.
     void SeriesBox_ValueChanged();
+    void AdjustGraphNListbox(int chartEnd);
+    // Spreads the boxes evenly under the chart; runs on every resize of the area.
+    void AdjustCBPositions();
 
+    AnchorLayout &mAnchors;
     SpeedsListModel mListModel;
     // The capture the chart shows; none before the first.
     ResultSpeedTablePtr mShown;

@@ -50,7 +50,7 @@ public:
     // Replaces everything the chart shows.
     void ShowContent(const ChartContent &content);
 
-    IndexLabelTicker &Ticker() const { return *mTicker; }
+    IndexLabelTicker &Ticker() { return *mTicker; }
 
     void SetPopoverEnabled(bool on) { mPopover = on; }
     bool PopoverEnabled() const { return mPopover; }

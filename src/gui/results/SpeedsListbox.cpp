@@ -19,6 +19,8 @@ SpeedsListbox::SpeedsListbox(QWidget *parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the arrow keys move within it.
+    setTabKeyNavigation(false);
     setDragEnabled(false);
     setSortingEnabled(false);
     setShowGrid(false);

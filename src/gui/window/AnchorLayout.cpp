@@ -66,17 +66,6 @@ void AnchorLayout::AddOnPage(QWidget *control, QWidget *page, const QRect &areaR
     control->setVisible(!page->isHidden());
 }
 
-bool AnchorLayout::Contains(const QWidget *control) const
-{
-    return Find(control) != nullptr;
-}
-
-Anchors AnchorLayout::AnchorsOf(const QWidget *control) const
-{
-    const Entry *entry = Find(control);
-    return entry ? entry->anchors : Anchors();
-}
-
 void AnchorLayout::SetBounds(QWidget *control, const QRect &areaRect)
 {
     Entry *entry = Find(control);

@@ -42,8 +42,6 @@ public:
     // the panel, so that only the area's edges cut it: one the layout puts past the panel's
     // edge. It is shown while the page is not hidden, and hidden with it.
     void AddOnPage(QWidget *control, QWidget *page, const QRect &areaRect, Anchors anchors);
-    bool Contains(const QWidget *control) const;
-    Anchors AnchorsOf(const QWidget *control) const;
 
     // Moves a control that the program places itself; its anchors then keep the new distances.
     void SetBounds(QWidget *control, const QRect &areaRect);
@@ -51,8 +49,6 @@ public:
     void SetWidth(QWidget *control, int width);
     QRect Bounds(const QWidget *control) const;
 
-    // The area size the controls currently stand for.
-    QSize Size() const { return mSize; }
     // Places every control for a new area size, in the order they were added.
     void Resize(QSize size);
 

@@ -61,17 +61,6 @@ QFont FixedPitchFont(int pixelSize)
     return font;
 }
 
-// Controls of the results page that the layout puts past the page panel's right edge, where
-// the panel would cut them: the chart beside the list always ends 15 pixels left of Connect,
-// and in a narrow window the series boxes spread under it reach as far.
-bool StandsPastThePanel(const char *name)
-{
-    for (const char *past : {"SpeedsGraph", "CBIntervalSpeed", "CBIntervalAccel", "CBOverallAccel", "CBOverallSpeed"})
-        if (qstrcmp(name, past) == 0)
-            return true;
-    return false;
-}
-
 bool IsUpOrDown(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
@@ -94,7 +83,8 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QMainWindow(parent), mServices(services)
 {
     // The application hands every window its services; a window makes none of its own.
-    if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs || !mServices.clock)
+    if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs || !mServices.clock
+        || !mServices.pictures)
         throw VandrelError(VandrelError::NilObject, QStringLiteral("MainWindow: a service is missing"));
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
@@ -104,16 +94,14 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     Layout();
     CreateControls();
     AddMenuHandlers();
-    connect(mAnchors, &AnchorLayout::Resized, this, Guard([this] { Event_Resized(); }));
 
     // The window is built at its design size; the chrome around the content adds to it.
     resize(sizeHint());
 
-    // The controls' opening events in creation order, then the window's own.
+    // The controls' opening events in creation order; the window's own does nothing.
     mDevice->DevicesPopup().Event_Opening();
     MessageArea_Opening();
     SpeedsListbox_Opening();
-    Event_Opening();
 }
 
 MainWindow::~MainWindow() = default;
@@ -167,13 +155,8 @@ void MainWindow::Place(QWidget *control, const char *name)
         else if (auto *field = qobject_cast<QLineEdit *>(control))
             field->setText(caption);
     }
-    const QRect rect(c.left, c.top, c.width, c.height);
-    if (StandsPastThePanel(name)) {
-        mAnchors->AddOnPage(control, container, rect, c.anchors);
-    } else {
-        mAnchors->Add(control, rect, c.anchors);
-        control->show();
-    }
+    mAnchors->Add(control, QRect(c.left, c.top, c.width, c.height), c.anchors);
+    control->show();
     if (c.tab >= 0)
         mTabOrder[int(c.container)].append(control);
 }
@@ -191,7 +174,7 @@ void MainWindow::_CreateControls0()
     // the results page on it, and the capture results that fill that page.
     mMessageArea = new ConsoleView(*mServices.clock, FixedPitchFont(12));
     mPanelPages = new PagePanel;
-    mResultsPage = new ResultsPage;
+    mResultsPage = new ResultsPage(*mAnchors);
     mResults = std::make_unique<CaptureResultsController>(*mResultsPage, *mPanelPages, *mMessageArea,
                                                           *mServices.files, *mServices.dialogs);
 
@@ -223,9 +206,7 @@ void MainWindow::_CreateControls0()
         mDevicesPopup->setFont(font);
     }
     Place(mDevicesPopup, "DevicesPopup");
-    connect(mDevicesMenu, &ComboBoxPopupMenu::MouseDown, this, Guard([this](int x, int y, bool *keepClosed) {
-        *keepClosed = mDevice->DevicesPopup().Event_MouseDown(x, y);
-    }));
+    mDevicesMenu->SetMouseDown([this](int x, int y) { return mDevice->DevicesPopup().Event_MouseDown(x, y); });
     // Only a row the user picks counts as a selection change.
     Bind(mDevicesMenu, &ComboBoxPopupMenu::SelectionChanged, [this] { DevicesPopup_SelectionChanged(); });
 
@@ -342,10 +323,8 @@ void MainWindow::_CreateControls0()
     Place(mPBClearConsole, "PBClearConsole");
     Bind(mPBClearConsole, &QPushButton::clicked, [this] { PBClearConsole_Pressed(); });
 
-    const ResultsPage::Placer place = [this](QWidget *control, const char *name) { Place(control, name); };
-
     // 27. SpeedsGraph: the chart; its left and width are set beside the list when it opens.
-    mResultsPage->CreateSpeedsGraph(place);
+    mResultsPage->CreateSpeedsGraph();
 
     // 28, 29. Label1, Label2: the texts of the WiFi page.
     mLabel1 = new QLabel;
@@ -387,19 +366,18 @@ void MainWindow::_CreateControls1()
     // 31. tfSSID
     makeField(mtfSSID, "tfSSID");
 
-    const ResultsPage::Placer place = [this](QWidget *control, const char *name) { Place(control, name); };
-
     // 32. SpeedsListbox: the results list, showing this window's capture.
-    mResultsPage->CreateSpeedsListbox(place, FixedPitchFont(10));
+    mResultsPage->CreateSpeedsListbox(FixedPitchFont(10));
 
-    // 33. PBSaveAsCSV
-    Bind(mResultsPage->CreatePBSaveAsCSV(place), &QPushButton::clicked, [this] { PBSaveAsCSV_Pressed(); });
+    // 33. PBSaveAsCSV: the page says when it is pressed; the capture results save their table.
+    mResultsPage->CreatePBSaveAsCSV();
+    Bind(mResultsPage, &ResultsPage::SaveAsCSVPressed, [this] { mResults->SaveCSVfile(mResults->ResultSpeedTable()); });
 
     // 34 to 37: the chart's series boxes; the page redraws its chart when one changes.
-    mResultsPage->CreateSeriesBoxes(place);
+    mResultsPage->CreateSeriesBoxes();
 
     // 38. Toolbar11, above the content area.
-    mToolbar11 = new Toolbar1(this);
+    mToolbar11 = new Toolbar1(*mServices.pictures, this);
     mToolbar11->setObjectName(QStringLiteral("Toolbar11"));
     addToolBar(Qt::TopToolBarArea, mToolbar11);
     mToolbar11->setEnabled(true);
@@ -411,6 +389,7 @@ void MainWindow::_CreateControls1()
 
 void MainWindow::SetFocusOrder()
 {
+    mTabOrder[int(ML::Container::Results)] = mResultsPage->TabOrder();
     for (QList<QWidget *> &list : mTabOrder)
         std::stable_sort(list.begin(), list.end(), [](QWidget *a, QWidget *b) {
             return ML::ControlNamed(qPrintable(a->objectName())).tab
@@ -479,14 +458,9 @@ void MainWindow::JewelLamp::SetStatus(bool on)
         jewel->SetStatus(on);
 }
 
-void MainWindow::CommandMgr_DataReceived() { mDevice->CommandMgr_DataReceived(); }
-void MainWindow::CommandMgr_LineStateChanged() {}
 void MainWindow::PBConnect_Pressed() { mDevice->Connect(); }
-void MainWindow::DevicesPopup_Opening() {}
 void MainWindow::DevicesPopup_SelectionChanged() { mDevice->DevicesPopup_SelectionChanged(); }
 void MainWindow::PBDisconnect_Pressed() { mDevice->Disconnect(); }
-void MainWindow::LinkStatusTimer_Action() { mDevice->UpdateLinkStatus(); }
-void MainWindow::ReconnectDelay_Action() { mDevice->Connect(); }
 
 void MainWindow::PBPageOptoSensor_Pressed() { mDevice->PBPageOptoSensor_Pressed(); }
 void MainWindow::PBPagePulseRoller_Pressed() { mDevice->PBPagePulseRoller_Pressed(); }
@@ -521,24 +495,7 @@ void MainWindow::PBClearConsole_Pressed()
 
 void MainWindow::SpeedsListbox_Opening()
 {
-    AdjustGraphNListbox();
-}
-
-void MainWindow::PBSaveAsCSV_Pressed()
-{
-    mResults->SaveCSVfile(mResults->ResultSpeedTable());
-}
-
-void MainWindow::AdjustGraphNListbox()
-{
-    ::SpeedsListbox *list = mResultsPage->SpeedsListbox();
-    const ListChartPlacement placement = PlaceListAndChart(
-        mAnchors->Bounds(list).left(), mAnchors->Bounds(mPBConnect).left(), SpeedsListModel::ColumnCount);
-    mAnchors->SetWidth(list, placement.listWidth);
-    QRect chart = mAnchors->Bounds(mResultsPage->SpeedsGraph());
-    chart.moveLeft(placement.chartLeft);
-    chart.setWidth(placement.chartWidth);
-    mAnchors->SetBounds(mResultsPage->SpeedsGraph(), chart);
+    mResultsPage->SpeedsListbox_Opening(mAnchors->Bounds(mPBConnect).left());
 }
 
 // ---- Pages, keys, window events ----
@@ -549,7 +506,7 @@ void MainWindow::Toolbar11_Pressed(QAction *item)
     static const char *const pageItems[] = {"ToolitemConsole", "ToolitemGraph", "ToolitemWiFi"};
     for (int page = 0; page < 3; ++page) {
         if (itemName.compare(QLatin1String(pageItems[page]), Qt::CaseInsensitive) == 0) {
-            mPanelPages->setCurrentIndex(page);
+            mPanelPages->SelectPage(page);
             return;
         }
     }
@@ -640,28 +597,6 @@ QAction *MainWindow::FileNewWindow() const { return MainMenuBarInstance().FileNe
 void MainWindow::AddMenuHandlers()
 {
     MenuHandlers::Bind(this, QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
-}
-
-void MainWindow::Event_Opening() {}
-
-void MainWindow::Event_Resizing()
-{
-    Event_Resized();
-}
-
-void MainWindow::Event_Resized()
-{
-    AdjustCBPositions();
-}
-
-void MainWindow::AdjustCBPositions()
-{
-    // Tops and widths stay; all four boxes are as wide as the first.
-    const QRect chart = mAnchors->Bounds(SpeedsGraph());
-    const auto lefts = ML::SpreadCheckBoxes(chart.left(), chart.width(), CBIntervalSpeed()->width());
-    QCheckBox *const leftToRight[] = {CBIntervalSpeed(), CBIntervalAccel(), CBOverallSpeed(), CBOverallAccel()};
-    for (int i = 0; i < 4; ++i)
-        mAnchors->SetLeft(leftToRight[i], lefts[i]);
 }
 
 bool MainWindow::_FileClose_Action()

@@ -25,6 +25,7 @@ class QAction;
 class SpeedsChart;
 class SpeedsListbox;
 class Toolbar1;
+class ToolbarPictures;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -43,6 +44,7 @@ struct MainWindowServices
     SerialPortEnumerator *ports = nullptr;
     KeyStateSource *keys = nullptr;
     DialogPresenter *dialogs = nullptr;
+    ToolbarPictures *pictures = nullptr; // shared by the windows
     std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
     Clock *clock = nullptr; // times the console's catching up
 };
@@ -99,11 +101,9 @@ public:
     Toolbar1 *Toolbar11() const { return mToolbar11; }
     QTimer *ReconnectDelay() const;
     // The link side of this window: serial link, chooser logic, timers, device actions.
-    LinkController &DeviceLink() const { return *mDevice; }
+    LinkController &DeviceLink() { return *mDevice; }
     // The capture side: the window's capture table, where its link hands every dataset.
-    CaptureResultsController &Results() const { return *mResults; }
-    // Page 1 of PanelPages, with the results list, the chart and their controls.
-    ResultsPage *CaptureResultsPage() const { return mResultsPage; }
+    CaptureResultsController &Results() { return *mResults; }
 
     // The entries of the window's menu bar: the program's shared ones.
     QAction *HelpMenu() const;
@@ -124,16 +124,12 @@ public:
 
     // The content area below the toolbar, in whose coordinates the controls are placed.
     QWidget *ContentArea() const { return mContent; }
-    AnchorLayout *Anchoring() const { return mAnchors; }
 
-    // Handlers bound to control events.
-    void CommandMgr_DataReceived();
-    void CommandMgr_LineStateChanged();
+    // Handlers bound to control events. The link binds its own (data received, its two
+    // timers); the chooser's opening runs when the window is built.
     void PBConnect_Pressed();
-    void DevicesPopup_Opening();
     void DevicesPopup_SelectionChanged();
     void PBDisconnect_Pressed();
-    void LinkStatusTimer_Action();
     void PBPageOptoSensor_Pressed();
     void PBPagePulseRoller_Pressed();
     void PBPageShowCaptureGraph_Pressed();
@@ -149,16 +145,11 @@ public:
     void MessageArea_Opening();
     void PBClearConsole_Pressed();
     void SpeedsListbox_Opening();
-    void PBSaveAsCSV_Pressed();
     void Toolbar11_Pressed(QAction *item);
-    void ReconnectDelay_Action();
 
     void AddMenuHandlers();
     // The key as text; arrows come as the characters 28 to 31. True: the key is handled.
     bool Event_KeyDown(const QString &key);
-    void Event_Opening();
-    void Event_Resizing();
-    void Event_Resized();
     bool _FileClose_Action();
 
     // The key text that Event_KeyDown receives for a key event.
@@ -175,8 +166,6 @@ private:
     void _CreateControls1();
     void SetFocusOrder();
     void RouteArrowKeys();
-    void AdjustCBPositions();
-    void AdjustGraphNListbox();
 
     QWidget *ContainerWidget(int container) const;
     void Place(QWidget *control, const char *name);

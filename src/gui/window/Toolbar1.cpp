@@ -1,7 +1,6 @@
 #include "window/Toolbar1.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QLoggingCategory>
@@ -9,79 +8,51 @@
 
 namespace {
 
-QString &pictureFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-enum Picture { Console, Graph, WiFi, PictureCount };
-
-QPixmap &cached(Picture which)
-{
-    static QPixmap pictures[PictureCount];
-    return pictures[which];
-}
-
 // Which file each picture came from, for a broken installation:
 // QT_LOGGING_RULES="vandrel.pictures.debug=true".
 Q_LOGGING_CATEGORY(lcPictures, "vandrel.pictures", QtWarningMsg)
 
-// Beside the program (a build tree), then the data folder of an installation.
-QStringList folders()
+} // namespace
+
+ToolbarPictures::ToolbarPictures(QStringList folders) : mFolders(std::move(folders)) {}
+
+QStringList ToolbarPictures::ProgramFolders(const QString &programFolder)
 {
-    if (!pictureFolder().isEmpty())
-        return {pictureFolder()};
-    const QDir program(QCoreApplication::applicationDirPath());
+    const QDir program(programFolder);
     return {program.path(), QDir::cleanPath(program.filePath(QStringLiteral(VANDREL_DATA_FROM_PROGRAM)))};
 }
 
-QPixmap picture(Picture which, const char *file)
+QPixmap ToolbarPictures::Load(QPixmap &cached, const char *file)
 {
-    QPixmap &pix = cached(which);
-    if (pix.isNull()) {
-        const QStringList tried = folders();
-        for (const QString &folder : tried) {
+    if (cached.isNull()) {
+        for (const QString &folder : std::as_const(mFolders)) {
             const QString path = QDir(folder).filePath(QLatin1String(file));
-            if (pix.load(path)) {
+            if (cached.load(path)) {
                 qCDebug(lcPictures) << "loaded" << path;
-                return pix;
+                return cached;
             }
         }
-        qCDebug(lcPictures) << "missing" << file << "in" << tried;
+        qCDebug(lcPictures) << "missing" << file << "in" << mFolders;
     }
-    return pix;
+    return cached;
 }
 
-} // namespace
-
-QPixmap ConsoleIcon()
+QPixmap ToolbarPictures::Console()
 {
-    return picture(Console, "console.png");
+    return Load(mConsole, "console.png");
 }
 
-QPixmap GraphIcon()
+QPixmap ToolbarPictures::Graph()
 {
-    return picture(Graph, "graph.png");
+    return Load(mGraph, "graph.png");
 }
 
-QPixmap WiFiIcon()
+QPixmap ToolbarPictures::WiFi()
 {
-    return picture(WiFi, "wifi.png");
+    return Load(mWiFi, "wifi.png");
 }
 
-void SetToolbarPictureFolder(const QString &folder)
-{
-    pictureFolder() = folder;
-}
-
-void ForgetToolbarPictures()
-{
-    for (int i = 0; i < PictureCount; ++i)
-        cached(Picture(i)) = QPixmap();
-}
-
-Toolbar1::Toolbar1(QWidget *parent) : QToolBar(parent)
+Toolbar1::Toolbar1(ToolbarPictures &pictures, QWidget *parent) : QToolBar(parent)
 {
     setObjectName(QStringLiteral("Toolbar1"));
     setMovable(false);
@@ -90,9 +61,9 @@ Toolbar1::Toolbar1(QWidget *parent) : QToolBar(parent)
     setIconSize(QSize(32, 32)); // the pictures are drawn at this size; no scaling
 
     AddSpace(QStringLiteral("ToolItem3"));
-    AddButton(QStringLiteral("ToolItemWiFi"), QStringLiteral("WiFi"), WiFiIcon());
-    AddButton(QStringLiteral("ToolItemConsole"), QStringLiteral("Console"), ConsoleIcon());
-    AddButton(QStringLiteral("ToolItemGraph"), QStringLiteral("Graph"), GraphIcon());
+    AddButton(QStringLiteral("ToolItemWiFi"), QStringLiteral("WiFi"), pictures.WiFi());
+    AddButton(QStringLiteral("ToolItemConsole"), QStringLiteral("Console"), pictures.Console());
+    AddButton(QStringLiteral("ToolItemGraph"), QStringLiteral("Graph"), pictures.Graph());
     AddSpace(QStringLiteral("ToolItem4"));
 
     connect(this, &QToolBar::actionTriggered, this, &Toolbar1::Pressed);

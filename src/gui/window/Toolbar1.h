@@ -6,6 +6,27 @@
 
 class QAction;
 
+// The toolbar pictures, each loaded from the first of the folders that holds it, once, and
+// shared by every toolbar given them. A picture that cannot be loaded comes back null and is
+// tried again next time.
+class ToolbarPictures
+{
+public:
+    explicit ToolbarPictures(QStringList folders);
+    // Beside the program (a build tree), then the data folder of an installation.
+    static QStringList ProgramFolders(const QString &programFolder);
+
+    QPixmap Console();
+    QPixmap Graph();
+    QPixmap WiFi();
+
+private:
+    QPixmap Load(QPixmap &cached, const char *file);
+
+    QStringList mFolders;
+    QPixmap mConsole, mGraph, mWiFi;
+};
+
 // The main window's toolbar: WiFi, Console and Graph buttons centred between two
 // flexible spaces. Pressed passes the item; the window tells items apart by name.
 class Toolbar1 : public QToolBar
@@ -13,7 +34,7 @@ class Toolbar1 : public QToolBar
     Q_OBJECT
 
 public:
-    explicit Toolbar1(QWidget *parent = nullptr);
+    explicit Toolbar1(ToolbarPictures &pictures, QWidget *parent = nullptr);
 
     QAction *ToolItem3() const { return mItems[0]; }
     QAction *ToolItemWiFi() const { return mItems[1]; }
@@ -35,14 +56,3 @@ private:
 
     QList<QAction *> mItems;
 };
-
-// The toolbar pictures, loaded once from the program's folder (installed: its data
-// folder) and shared by every toolbar. A picture that cannot be loaded comes back null and is tried again next time.
-QPixmap ConsoleIcon();
-QPixmap GraphIcon();
-QPixmap WiFiIcon();
-
-// Where the pictures are looked for; empty means the program's folder, then its data folder.
-void SetToolbarPictureFolder(const QString &folder);
-// Drops the loaded pictures, so the next call loads them again.
-void ForgetToolbarPictures();

@@ -115,7 +115,9 @@ private slots:
         for (const QString &read : reads)
             Feed(f.framer, read);
         QCOMPARE(f.got.order, order);
-        QCOMPARE(f.framer.ReceiveBuffer(), buffer);
+        // The tail held back comes out as a line of its own once its line feed arrives.
+        Feed(f.framer, u"\n");
+        QCOMPARE(f.got.order, order + QStringList{QStringLiteral("c:") + buffer});
     }
 
     // A bad dataset in the middle of a read loses nothing else: the lines after
@@ -147,17 +149,18 @@ private slots:
         QCOMPARE(reports, (QStringList{"not JSON: bad1 | not JSON: bad2"}));
         QCOMPARE(console, (QStringList{"one", "two", "three", "four"}));
         QCOMPARE(datasets, (QStringList{"bad1", "bad2", "{}"}));
-        QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("fi"));
         Feed(framer, u"ve\n");
-        QCOMPARE(console.last(), QStringLiteral("five"));
+        QCOMPARE(console, (QStringList{"one", "two", "three", "four", "five"}));
 
         // Any exception type, also from the console side.
-        QStringList sinkReports;
-        LineFramer failingConsole([](const QString &l) { if (l == u"x") throw std::runtime_error("sink"); },
+        QStringList sinkReports, sinkLines;
+        LineFramer failingConsole([&](const QString &l) { if (l == u"x") throw std::runtime_error("sink"); sinkLines << l; },
                                   [](QByteArrayView) {}, [&](std::vector<std::exception_ptr> e) { sinkReports << Messages(e); });
         Feed(failingConsole, u"x\ny\nz");
         QCOMPARE(sinkReports, QStringList{"sink"});
-        QCOMPARE(failingConsole.ReceiveBuffer(), QStringLiteral("z"));
+        QCOMPARE(sinkLines, QStringList{"y"});
+        Feed(failingConsole, u"\n");
+        QCOMPARE(sinkLines, (QStringList{"y", "z"}));
     }
 
     void everyFailureOfAReadIsReported_data()
@@ -189,7 +192,8 @@ private slots:
         }
         Feed(framer, read + QStringLiteral("tail"));
         QCOMPARE(order, consoleLines + QStringList{QStringLiteral("r:") + reports.join(QStringLiteral(" | "))});
-        QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("tail"));
+        Feed(framer, u"\n");
+        QCOMPARE(order.last(), QStringLiteral("c:tail"));
     }
 
     // A report may run an event loop in which the next read comes in (a modal box):
@@ -208,7 +212,9 @@ private slots:
         duringFirstReport = [&] { Feed(framer, u"<VDM_JSON>{c\nthree\n<VDM_JSON>{d\n"); };
         Feed(framer, u"<VDM_JSON>{a\none\n<VDM_JSON>{b\ntwo\n");
         QCOMPARE(order, (QStringList{"c:one", "c:two", "r:{a | {b", "c:three", "r:{c | {d"}));
-        QVERIFY(framer.ReceiveBuffer().isEmpty());
+        // Nothing held back: a line feed now ends an empty line.
+        Feed(framer, u"\n");
+        QCOMPARE(order.last(), QStringLiteral("c:"));
     }
 
     void hugeLineInSmallReads()
@@ -219,22 +225,25 @@ private slots:
         LineFramer framer([&](const QString &l) { lines << l; }, [](QByteArrayView) {}, NoError);
         for (qsizetype sent = 0; sent < size; sent += chunk.size())
             Feed(framer, chunk);
-        QCOMPARE(framer.ReceiveBuffer().size(), size);
+        QVERIFY(lines.isEmpty());
         Feed(framer, u"y\nz");
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].size(), size + 1);
         QVERIFY(lines[0].endsWith(u"xy"));
-        QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("z"));
+        Feed(framer, u"\n");
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1], QStringLiteral("z"));
 
         // The same line as a single read, as a dataset line.
         QString dataset = QStringLiteral("<VDM_JSON>") + QString(size, u'7') + QChar(u'\n');
-        QStringList texts;
-        LineFramer datasetFramer([](const QString &) {}, [&](QByteArrayView t) { texts << QString::fromUtf8(t); },
-                                 NoError);
+        QStringList texts, consoleLines;
+        LineFramer datasetFramer([&](const QString &l) { consoleLines << l; },
+                                 [&](QByteArrayView t) { texts << QString::fromUtf8(t); }, NoError);
         Feed(datasetFramer, dataset);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts[0].size(), size);
-        QVERIFY(datasetFramer.ReceiveBuffer().isEmpty());
+        Feed(datasetFramer, u"\n");
+        QCOMPARE(consoleLines, QStringList{QString()});
     }
 
     // The receiver owns the dataset texts it is given: what it keeps stays as
@@ -242,7 +251,8 @@ private slots:
     void datasetTextsBelongToTheReceiver()
     {
         QList<QByteArray> kept;
-        LineFramer framer([](const QString &) {}, [&](QByteArray t) {
+        QStringList lines;
+        LineFramer framer([&](const QString &l) { lines << l; }, [&](QByteArray t) {
             kept << t;
             t.fill('#'); // the receiver may change its own copy
         }, NoError);
@@ -250,7 +260,8 @@ private slots:
         framer.Receive(QByteArray("1}\n<VDM_JSON>{\"b\""));
         framer.Receive(QByteArray(":2}\n<vdm_json x>{}\nnext"));
         QCOMPARE(kept, (QList<QByteArray>{"{\"a\":1}", "{\"b\":2}", "{}"}));
-        QCOMPARE(framer.ReceiveBuffer(), QStringLiteral("next"));
+        framer.Receive(QByteArray("\n"));
+        QCOMPARE(lines, QStringList{"next"});
     }
 
     void burstOfShortLinesInOneRead()
@@ -259,13 +270,21 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             burst += QString::number(i) + u'\n';
         int count = 0;
+        int empty = 0;
         bool inOrder = true;
-        LineFramer framer([&](const QString &l) { inOrder = inOrder && l == QString::number(count++); },
-                          [](QByteArrayView) {}, NoError);
+        LineFramer framer([&](const QString &l) {
+            if (l.isEmpty())
+                ++empty;
+            else
+                inOrder = inOrder && l == QString::number(count++);
+        }, [](QByteArrayView) {}, NoError);
         Feed(framer, burst);
         QCOMPARE(count, 100000);
         QVERIFY(inOrder);
-        QVERIFY(framer.ReceiveBuffer().isEmpty());
+        // Nothing held back: a line feed now ends an empty line.
+        Feed(framer, u"\n");
+        QCOMPARE(empty, 1);
+        QCOMPARE(count, 100000);
     }
 };
 

@@ -417,9 +417,12 @@ private slots:
             device.Send(stream.mid(cuts[i], cuts[i + 1] - cuts[i]));
             QVERIFY(reads.wait(5000));
         }
-        QTRY_COMPARE(w.controller.ReceiveBuffer(), QStringLiteral("end \u00e9"));
         QCOMPARE(w.console.lines, (QStringList{QStringLiteral("Vandrel ready\r"),
                                                QStringLiteral("Temp 21\u00b0C \U0001F600"), QString()}));
+        // The tail waited for its line feed.
+        device.Send("\n");
+        QTRY_COMPARE(w.console.lines.size(), 4);
+        QCOMPARE(w.console.lines.last(), QStringLiteral("end \u00e9"));
         QCOMPARE(w.datasets.texts, (QStringList{expectedDataset, QStringLiteral("{\"DatasetType\":\"Status\"}")}));
         QVERIFY(reads.size() > 20);
     }
@@ -432,13 +435,14 @@ private slots:
         FakeLinkWindow w;
         ConnectTo(w, {&device});
         device.Send("first\n<VDM_JSON>bad one\nsecond\n<VDM_JSON>{\"ok\":1}\nthi");
-        QTRY_COMPARE(w.controller.ReceiveBuffer(), QStringLiteral("thi"));
+        QTRY_COMPARE(w.datasets.texts.size(), 2);
         QCOMPARE(w.console.lines, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
         QCOMPARE(w.datasets.texts, (QStringList{QStringLiteral("bad one"), QStringLiteral("{\"ok\":1}")}));
         QCOMPARE(ReportingApp::reported, QStringList{QStringLiteral("7  Cannot decode bad one")});
         QVERIFY(ReportingApp::reachedNotify.isEmpty());
         device.Send("rd\n");
-        QTRY_COMPARE(w.console.lines.last(), QStringLiteral("third"));
+        QTRY_COMPARE(w.console.lines.size(), 3);
+        QCOMPARE(w.console.lines.last(), QStringLiteral("third"));
         QVERIFY(w.controller.Link().IsOpen());
     }
 
@@ -466,7 +470,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.console.lines.size(), 100002, 60000);
         QCOMPARE(w.console.lines[2], QStringLiteral("0"));
         QCOMPARE(w.console.lines.last(), QStringLiteral("99999"));
-        QVERIFY(w.controller.ReceiveBuffer().isEmpty());
+        // Nothing held back: a line feed now ends an empty line.
+        device.Send("\n");
+        QTRY_COMPARE(w.console.lines.size(), 100003);
+        QCOMPARE(w.console.lines.last(), QString());
     }
 
     void aVanishingDeviceIsReportedAndCanComeBack()
@@ -474,8 +481,10 @@ private slots:
         FakeDevice device;
         FakeLinkWindow w;
         ConnectTo(w, {&device});
+        QSignalSpy reads(&w.controller.Link(), &SerialLink::DataReceived);
         device.Send("half a li");
-        QTRY_COMPARE(w.controller.ReceiveBuffer(), QStringLiteral("half a li"));
+        QVERIFY(reads.wait(5000));
+        QVERIFY(w.console.lines.isEmpty());
 
         device.Vanish();
         QTRY_COMPARE(w.console.status.last(), QStringLiteral("Serial connection error."));
@@ -504,10 +513,12 @@ private slots:
         ConnectTo(b, {&deviceB});
         // Each line arrives in two reads, the first of them while the other window is mid-line.
         for (int i = 0; i < 50; ++i) {
+            QSignalSpy readA(&a.controller.Link(), &SerialLink::DataReceived);
+            QSignalSpy readB(&b.controller.Link(), &SerialLink::DataReceived);
             deviceA.Send("A" + QByteArray::number(i));
             deviceB.Send("B" + QByteArray::number(i));
-            QTRY_COMPARE(a.controller.ReceiveBuffer(), QStringLiteral("A%1").arg(i));
-            QTRY_COMPARE(b.controller.ReceiveBuffer(), QStringLiteral("B%1").arg(i));
+            QVERIFY(readA.count() > 0 || readA.wait(5000));
+            QVERIFY(readB.count() > 0 || readB.wait(5000));
             deviceA.Send("a\n");
             deviceB.Send("b\n");
         }

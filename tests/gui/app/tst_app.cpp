@@ -83,11 +83,11 @@ class TestApp : public QObject
 private Q_SLOTS:
     void openingPlacesTheFirstWindowAndTracesItsSteps()
     {
-        QTRY_VERIFY(AppInstance()->FirstWindow());
-        MainWindow *w = AppInstance()->FirstWindow();
+        QTRY_VERIFY(qobject_cast<App *>(qApp)->FirstWindow());
+        MainWindow *w = qobject_cast<App *>(qApp)->FirstWindow();
         QCOMPARE(w->pos(), QPoint(448, 330));
         QVERIFY(w->isVisible());
-        QVERIFY(AppInstance()->quitOnLastWindowClosed());
+        QVERIFY(qobject_cast<App *>(qApp)->quitOnLastWindowClosed());
         // The log key was held: the window lists the header, then the opening's traces.
         QVERIFY(Trace::state().LogToWindow);
         QVERIFY(PrefMgr());
@@ -110,10 +110,10 @@ private Q_SLOTS:
     {
         QVERIFY(MainMenuBarInstance().FileNewWindow()->isEnabled());
         const int before = QApplication::topLevelWidgets().size();
-        QVERIFY(AppInstance()->_FileNewWindow_Action());
+        QVERIFY(qobject_cast<App *>(qApp)->_FileNewWindow_Action());
         MainWindow *second = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<MainWindow *>(w); m && m != AppInstance()->FirstWindow() && m->isVisible())
+            if (auto *m = qobject_cast<MainWindow *>(w); m && m != qobject_cast<App *>(qApp)->FirstWindow() && m->isVisible())
                 second = m;
         QVERIFY(second);
         QVERIFY(QApplication::topLevelWidgets().size() > before);
@@ -124,7 +124,7 @@ private Q_SLOTS:
     void aboutBox()
     {
         gDialogs->boxes.clear();
-        QVERIFY(AppInstance()->_HelpAbout_Action());
+        QVERIFY(qobject_cast<App *>(qApp)->_HelpAbout_Action());
         QCOMPARE(gDialogs->boxes, QStringList{QStringLiteral("Vandrel Console ") + PlatformLineEnding()
                                               + PlatformLineEnding() + QStringLiteral("Version 1.1 Build 138")});
     }
@@ -151,8 +151,10 @@ private Q_SLOTS:
         FailingDialogs failing;
         WindowTestPorts none;
         QtFileChooser files;
+        ToolbarPictures pictures({});
         MainWindowServices services;
         services.files = &files;
+        services.pictures = &pictures;
         services.ports = &none;
         services.keys = gKeys;
         services.dialogs = &failing;
@@ -171,11 +173,11 @@ private Q_SLOTS:
 
     void closingSavesThePreferencesOnce()
     {
-        AppInstance()->Event_Closing();
+        qobject_cast<App *>(qApp)->Event_Closing();
         const QString file = QDir(gUser->path()).filePath(QStringLiteral("Vandrel Preferences"));
         QVERIFY(QFile::exists(file));
         QFile::remove(file);
-        AppInstance()->Event_Closing();
+        qobject_cast<App *>(qApp)->Event_Closing();
         QVERIFY(!QFile::exists(file));
         // Nor does the exit handler's save after a closing.
         App::SaveOnExit();

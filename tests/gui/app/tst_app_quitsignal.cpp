@@ -47,8 +47,8 @@ class TestAppQuitSignal : public QObject
 private Q_SLOTS:
     void sigtermQuitsAndSavesThePreferences()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(AppInstance()->FirstWindow(), 10000);
-        MainWindow *w = AppInstance()->FirstWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<App *>(qApp)->FirstWindow(), 10000);
+        MainWindow *w = qobject_cast<App *>(qApp)->FirstWindow();
         w->DevicesPopup()->setCurrentIndex(1);
         emit w->DevicesPopup()->activated(1);
         QCOMPARE(w->MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file));
 
         QTimer::singleShot(0, [] { ::kill(::getpid(), SIGTERM); });
-        QCOMPARE(AppInstance()->exec(), 0);
+        QCOMPARE(qobject_cast<App *>(qApp)->exec(), 0);
 
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));

@@ -58,8 +58,8 @@ class TestErrorBurst : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(AppInstance()->FirstWindow(), 10000);
-        w = AppInstance()->FirstWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<App *>(qApp)->FirstWindow(), 10000);
+        w = qobject_cast<App *>(qApp)->FirstWindow();
         w->DevicesPopup()->setCurrentIndex(1);
         emit w->DevicesPopup()->activated(1);
         QCOMPARE(w->MessageArea()->Text(), QStringLiteral("The serial connection is open.\n"));

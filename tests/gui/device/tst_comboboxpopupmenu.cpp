@@ -36,9 +36,9 @@ private slots:
         FakeLinkDialogs dialogs;
         LinkController controller({console, datasets, pages, dtr, rts, menu, ports, keys, dialogs, mPrefs.services.prefs});
         int presses = 0;
-        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [&](int x, int y, bool *keepClosed) {
+        menu.SetMouseDown([&](int x, int y) {
             ++presses;
-            *keepClosed = controller.DevicesPopup().Event_MouseDown(x, y);
+            return controller.DevicesPopup().Event_MouseDown(x, y);
         });
         QObject::connect(&menu, &ComboBoxPopupMenu::SelectionChanged,
                          [&] { controller.DevicesPopup_SelectionChanged(); });
@@ -73,8 +73,11 @@ private slots:
         emit combo.activated(0);
         QCOMPARE(console.status.size(), 1);
 
-        // A receiver can keep the list from opening.
-        QObject::connect(&menu, &ComboBoxPopupMenu::MouseDown, [](int, int, bool *keepClosed) { *keepClosed = true; });
+        // The call can keep the list from opening.
+        menu.SetMouseDown([&](int, int) {
+            ++presses;
+            return true;
+        });
         QTest::mousePress(&combo, Qt::LeftButton);
         QCOMPARE(presses, 2);
         QVERIFY(!combo.view()->isVisible());

@@ -223,6 +223,38 @@ private Q_SLOTS:
         }
     }
 
+    // Tab and Shift+Tab go from control to control: the list, Close, Send and round again;
+    // the arrow keys still move within the list.
+    void tabMovesBetweenTheControls()
+    {
+        Logger logger(mReporter);
+        for (int i = 0; i < 3; ++i) {
+            LoggerMsgRec row("", "", QStringLiteral("line %1").arg(i));
+            logger.LogEvent(&row);
+        }
+        logger.show();
+        logger.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&logger));
+        QTableView *list = logger.ListBox1();
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QVERIFY(list->hasFocus());
+
+        const QList<QWidget *> order{list, logger.PBCLose(), logger.PBSend(), list};
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+        }
+        for (qsizetype i = order.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+        }
+        QCOMPARE(list->currentIndex().row(), 1);
+    }
+
     void dumpListbox_data()
     {
         QTest::addColumn<QList<LoggerMsgRec>>("rows");

@@ -85,12 +85,6 @@ class TstToolbarJewel : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        SetToolbarPictureFolder(QString());
-        ForgetToolbarPictures();
-    }
-
     void jewelDrawing_data()
     {
         QTest::addColumn<double>("width");
@@ -184,7 +178,8 @@ private slots:
 
     void toolbarItems()
     {
-        Toolbar1 bar;
+        ToolbarPictures none({});
+        Toolbar1 bar(none);
         const QList<QAction *> items = bar.Items();
         QCOMPARE(items.size(), 5);
         QCOMPARE(bar.actions(), items);
@@ -207,7 +202,8 @@ private slots:
 
     void toolbarButtonsStandTogetherInTheMiddle()
     {
-        Toolbar1 bar;
+        ToolbarPictures none({});
+        Toolbar1 bar(none);
         bar.resize(600, 60);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
@@ -226,7 +222,8 @@ private slots:
 
     void pressedPassesTheItem()
     {
-        Toolbar1 bar;
+        ToolbarPictures none({});
+        Toolbar1 bar(none);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         QSignalSpy pressed(&bar, &Toolbar1::Pressed);
@@ -240,7 +237,8 @@ private slots:
 
     void buttonsShowNoTooltip()
     {
-        Toolbar1 bar;
+        ToolbarPictures none({});
+        Toolbar1 bar(none);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         QWidget *button = bar.widgetForAction(bar.ToolItemWiFi());
@@ -256,20 +254,23 @@ private slots:
         QVERIFY(writePicture(dir.filePath("console.png"), Qt::black));
         QVERIFY(writePicture(dir.filePath("graph.png"), Qt::green));
         QVERIFY(writePicture(dir.filePath("wifi.png"), Qt::blue));
-        SetToolbarPictureFolder(dir.path());
+        // Only the first folder that holds a picture counts.
+        QTemporaryDir other;
+        QVERIFY(writePicture(other.filePath("graph.png"), Qt::red));
+        ToolbarPictures pictures({dir.path(), other.path()});
 
-        Toolbar1 first;
+        Toolbar1 first(pictures);
         QVERIFY(!first.ToolItemConsole()->icon().isNull());
         QVERIFY(!first.ToolItemGraph()->icon().isNull());
         QVERIFY(!first.ToolItemWiFi()->icon().isNull());
-        QCOMPARE(GraphIcon().toImage().pixelColor(3, 3), QColor(Qt::green));
-        const qint64 key = WiFiIcon().cacheKey();
+        QCOMPARE(pictures.Graph().toImage().pixelColor(3, 3), QColor(Qt::green));
+        const qint64 key = pictures.WiFi().cacheKey();
 
         // Later toolbars share the loaded pictures; the files are not read again.
         QVERIFY(QDir(dir.path()).removeRecursively());
-        Toolbar1 second;
+        Toolbar1 second(pictures);
         QVERIFY(!second.ToolItemWiFi()->icon().isNull());
-        QCOMPARE(WiFiIcon().cacheKey(), key);
+        QCOMPARE(pictures.WiFi().cacheKey(), key);
         QVERIFY(second.ToolItem3()->icon().isNull());
     }
 
@@ -281,18 +282,18 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("not a picture");
         bad.close();
-        SetToolbarPictureFolder(dir.path());
+        ToolbarPictures pictures({dir.path()});
 
-        Toolbar1 bar;
+        Toolbar1 bar(pictures);
         QVERIFY(bar.ToolItemConsole()->icon().isNull());
         QVERIFY(bar.ToolItemWiFi()->icon().isNull());
         QVERIFY(!bar.ToolItemGraph()->icon().isNull());
         QCOMPARE(bar.ToolItemConsole()->text(), QStringLiteral("Console"));
-        QVERIFY(ConsoleIcon().isNull());
+        QVERIFY(pictures.Console().isNull());
 
         // A picture that was missing is tried again by the next toolbar.
         QVERIFY(writePicture(dir.filePath("console.png"), Qt::black));
-        Toolbar1 next;
+        Toolbar1 next(pictures);
         QVERIFY(!next.ToolItemConsole()->icon().isNull());
     }
 

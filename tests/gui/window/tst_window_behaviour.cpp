@@ -14,9 +14,11 @@
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
 #include "window/AnchorLayout.h"
+#include "window/MainWindowLayout.h"
 #include "window/Toolbar1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -111,6 +113,8 @@ private slots:
     void keyDown_data();
     void keyDown();
     void keysReachTheWindow();
+    void focusFollowsThePage_data();
+    void focusFollowsThePage();
     void clearButtonEmptiesTheConsole();
     void fileCloseClosesOnlyItsWindow();
     void screenshotsOfEachPage();
@@ -257,17 +261,20 @@ void TestWindowBehaviour::checkBoxesRedrawFromTheLatestCapture()
 // The page alone: its boxes redraw the chart from the capture it was last given, and say so.
 void TestWindowBehaviour::resultsPageRedrawsFromItsOwnCapture()
 {
-    ResultsPage page;
-    const ResultsPage::Placer place = [&page](QWidget *control, const char *name) {
-        control->setObjectName(QLatin1String(name));
-        control->setParent(&page);
-    };
-    page.CreateSpeedsGraph(place);
-    page.CreateSpeedsListbox(place);
-    page.CreatePBSaveAsCSV(place);
-    page.CreateSeriesBoxes(place);
+    // The page in an area of its own, placing its controls there itself.
+    QWidget area;
+    AnchorLayout anchors(&area, MainWindowLayout::kContentSize);
+    ResultsPage &page = *new ResultsPage(anchors, &area);
+    anchors.Add(&page, QRect(QPoint(0, 0), MainWindowLayout::kContentSize), {});
+    page.CreateSpeedsGraph();
+    page.CreateSpeedsListbox();
+    page.CreatePBSaveAsCSV();
+    page.CreateSeriesBoxes();
     QList<SeriesSelection> said;
     connect(&page, &ResultsPage::SeriesCheckedChanged, this, [&](SeriesSelection ticked) { said << ticked; });
+    QSignalSpy saves(&page, &ResultsPage::SaveAsCSVPressed);
+    page.PBSaveAsCSV()->click();
+    QCOMPARE(saves.count(), 1);
 
     page.CBIntervalAccel()->click();
     page.CBOverallAccel()->click();
@@ -290,8 +297,8 @@ void TestWindowBehaviour::resultsPageRedrawsFromItsOwnCapture()
 void TestWindowBehaviour::listAndChartPlacedWhenTheListOpens()
 {
     MainWindow w(WindowTestServices());
-    QCOMPARE(w.Anchoring()->Bounds(w.SpeedsListbox()).width(), 240);
-    const QRect chart = w.Anchoring()->Bounds(w.SpeedsGraph());
+    QCOMPARE(w.SpeedsListbox()->width(), 240);
+    const QRect chart = RectInArea(w.SpeedsGraph(), w.ContentArea());
     QCOMPARE(chart.left(), 272);
     QCOMPARE(chart.width(), 615);
 }
@@ -300,13 +307,14 @@ void TestWindowBehaviour::listAndChartPlacedWhenTheListOpens()
 void TestWindowBehaviour::windowWithoutItsServicesIsRefused()
 {
     const MainWindowServices all = WindowTestServices();
-    for (int missing = 0; missing < 5; ++missing) {
+    for (int missing = 0; missing < 6; ++missing) {
         MainWindowServices services = all;
         switch (missing) {
         case 0: services.files = nullptr; break;
         case 1: services.ports = nullptr; break;
         case 2: services.keys = nullptr; break;
         case 3: services.dialogs = nullptr; break;
+        case 4: services.pictures = nullptr; break;
         default: services.clock = nullptr; break;
         }
         try {
@@ -456,6 +464,46 @@ void TestWindowBehaviour::keysReachTheWindow()
     QCOMPARE(c.ThresholdStepsSent(), 2);
 }
 
+void TestWindowBehaviour::focusFollowsThePage_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("toolItem");
+    QTest::newRow("Interval Accel, then Console") << "CBIntervalAccel" << "ToolItemConsole";
+    QTest::newRow("Interval Accel, then WiFi") << "CBIntervalAccel" << "ToolItemWiFi";
+    QTest::newRow("Overall Speed, then Console") << "CBOverallSpeed" << "ToolItemConsole";
+    QTest::newRow("Save to CSV, then WiFi") << "PBSaveAsCSV" << "ToolItemWiFi";
+}
+
+// A control clicked on the results page goes out of sight with its page: the focus moves to
+// a control of the page now shown, and Space acts on nothing the user cannot see.
+void TestWindowBehaviour::focusFollowsThePage()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QString, toolItem);
+    ConnectedWindow c;
+    MainWindow &w = *c.window;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto press = [&](QAction *item) { QTest::mouseClick(w.Toolbar11()->widgetForAction(item), Qt::LeftButton); };
+    press(w.Toolbar11()->ToolItemGraph());
+    QCOMPARE(w.PanelPages()->currentIndex(), 1);
+    auto *control = w.findChild<QWidget *>(clicked);
+    QVERIFY(control);
+    QTest::mouseClick(control, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), control);
+
+    press(toolItem == QLatin1String("ToolItemConsole") ? w.Toolbar11()->ToolItemConsole() : w.Toolbar11()->ToolItemWiFi());
+    QVERIFY(!control->isVisible());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(focus->isVisible() && w.PanelPages()->currentWidget()->isAncestorOf(focus), qPrintable(focus->objectName()));
+    QSignalSpy disconnects(w.PBDisconnect(), &QPushButton::clicked);
+    QTest::keyClick(focus, Qt::Key_Space);
+    QCOMPARE(disconnects.count(), 0);
+    QVERIFY(!w.MessageArea()->Text().contains(QStringLiteral("closed")));
+}
+
 void TestWindowBehaviour::clearButtonEmptiesTheConsole()
 {
     MainWindow w(WindowTestServices());
@@ -485,10 +533,6 @@ void TestWindowBehaviour::screenshotsOfEachPage()
     const QString buildDir = qEnvironmentVariable("VANDREL_BUILD_DIR", QDir::tempPath());
     const QString folder = buildDir + QStringLiteral("/screenshots");
     QVERIFY(QDir().mkpath(folder));
-    // The toolbar pictures lie beside the program, which is not this test.
-    SetToolbarPictureFolder(buildDir + QStringLiteral("/src/app"));
-    ForgetToolbarPictures();
-
     MainWindow w(WindowTestServices());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -514,8 +558,6 @@ void TestWindowBehaviour::screenshotsOfEachPage()
     QTRY_COMPARE(w.ContentArea()->width(), 640);
     QCoreApplication::processEvents();
     QVERIFY(w.grab().toImage().save(QStringLiteral("%1/mainwindow-results-narrow.png").arg(folder)));
-    SetToolbarPictureFolder(QString());
-    ForgetToolbarPictures();
 }
 
 QTEST_MAIN(TestWindowBehaviour)

@@ -7,7 +7,9 @@
 #include "window/MainWindow.h"
 #include "results/CaptureResultsController.h"
 #include "results/SpeedsChart.h"
+#include "results/SpeedsListbox.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,6 +284,7 @@ private slots:
     void resizeMovesStretchesAndKeeps();
     void checkBoxesSpreadAfterResize();
     void focusOrderFollowsTabNumbers();
+    void tabWalksTheResultsPage();
     void initialStates();
     void bindingsInOrder();
     void buildingCallsNoHandler();
@@ -347,7 +350,28 @@ void TestWindowLayout::controls()
     QCOMPARE(control->parentWidget(), container);
 
     QCOMPARE(RectInArea(control, w.ContentArea()), QRect(row.left, row.top, row.width, row.height));
-    QCOMPARE(w.Anchoring()->AnchorsOf(control), ParseAnchors(row.anchors));
+    // Its anchors, seen as they act: the window grows, the control follows the edges it is
+    // anchored to (a series box only upright: it is spread under the chart as well). A window
+    // of its own: the first resize spreads the boxes for good.
+    {
+        auto own = OpenWindow();
+        MainWindow &w = *own;
+        QWidget *control = w.findChild<QWidget *>(name);
+        QWidget *area = w.ContentArea();
+        const QSize design(1024, 500);
+        const QRect at = RectInArea(control, area);
+        const QSize chrome = w.size() - area->size();
+        const QSize grown = design + QSize(37, 23);
+        w.resize(grown + chrome);
+        QTRY_COMPARE(area->size(), grown);
+        QRect expected = AnchoredRect(at, ParseAnchors(row.anchors), design, grown);
+        QRect seen = RectInArea(control, area);
+        if (name.startsWith(QLatin1String("CB"))) {
+            expected.moveLeft(0);
+            seen.moveLeft(0);
+        }
+        QCOMPARE(seen, expected);
+    }
     if (row.caption)
         QCOMPARE(Caption(control), QString::fromLatin1(row.caption));
     QVERIFY(control->isEnabled());
@@ -488,6 +512,37 @@ void TestWindowLayout::focusOrderFollowsTabNumbers()
     // Within the WiFi page the group box's button comes where the group box stands (10),
     // after both text fields (3 and 6).
     QVERIFY(order.indexOf(QStringLiteral("PBAddWiFiNetwork")) > order.indexOf(QStringLiteral("tfSSID")));
+}
+
+// Real Tab and Shift+Tab presses on the results page go from control to control in the
+// layout's order and leave the list; the arrow keys still move within it.
+void TestWindowLayout::tabWalksTheResultsPage()
+{
+    MainWindow w(WindowTestServices());
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Results().HandleJSONText(CaptureText(40).toUtf8());
+    QCOMPARE(w.PanelPages()->currentIndex(), 1);
+    QWidget *list = w.SpeedsListbox();
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    w.SpeedsListbox()->setCurrentIndex(w.SpeedsListbox()->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(w.SpeedsListbox()->currentIndex().row(), 1);
+
+    const QList<QWidget *> order{list, w.PBSaveAsCSV(), w.CBIntervalSpeed(), w.CBIntervalAccel(),
+                                 w.CBOverallAccel(), w.CBOverallSpeed()};
+    const auto name = [](QWidget *c) { return c ? c->objectName() : QStringLiteral("nothing"); };
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(name(QApplication::focusWidget()), name(order[i]));
+    }
+    for (qsizetype i = order.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(name(QApplication::focusWidget()), name(order[i]));
+    }
+    QCOMPARE(w.SpeedsListbox()->currentIndex().row(), 1);
 }
 
 void TestWindowLayout::initialStates()
@@ -731,7 +786,7 @@ void TestWindowLayout::passwordIsMasked()
 void TestWindowLayout::twoWindowsShareNothing()
 {
     MainWindow a(WindowTestServices()), b(WindowTestServices());
-    QCOMPARE(a.Anchoring()->Size(), b.Anchoring()->Size());
+    QCOMPARE(a.ContentArea()->size(), b.ContentArea()->size());
     for (const Row &row : kRows) {
         auto *ca = a.findChild<QWidget *>(QLatin1String(row.name));
         auto *cb = b.findChild<QWidget *>(QLatin1String(row.name));

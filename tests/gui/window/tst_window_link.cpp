@@ -301,13 +301,17 @@ void TestWindowLink::deviceLinesReachTheConsole()
     Connected c;
     MainWindow &w = *c.window;
     w.MessageArea()->Clear();
+    QSignalSpy reads(&w.DeviceLink().Link(), &SerialLink::DataReceived);
     c.device.Send("abc");
-    QTRY_COMPARE(w.DeviceLink().ReceiveBuffer(), QStringLiteral("abc"));
+    QVERIFY(reads.wait(5000));
+    w.MessageArea()->Flush();
     QCOMPARE(w.MessageArea()->Text(), QString());
     c.device.Send("def\n\nnext line\r\n");
     // The carriage return stays in the console's text, as the device sent it.
     QTRY_COMPARE(w.MessageArea()->Text(), QStringLiteral("abcdef\n\nnext line\r\n"));
-    QCOMPARE(w.DeviceLink().ReceiveBuffer(), QString());
+    // Nothing held back: a line feed now ends an empty line.
+    c.device.Send("\n");
+    QTRY_COMPARE(w.MessageArea()->Text(), QStringLiteral("abcdef\n\nnext line\r\n\n"));
 }
 
 void TestWindowLink::captureFromTheDeviceShowsResults()
@@ -326,10 +330,12 @@ void TestWindowLink::twoWindowsKeepTheirOwnLines()
     Connected a, b;
     a.window->MessageArea()->Clear();
     b.window->MessageArea()->Clear();
+    QSignalSpy readA(&a.window->DeviceLink().Link(), &SerialLink::DataReceived);
+    QSignalSpy readB(&b.window->DeviceLink().Link(), &SerialLink::DataReceived);
     a.device.Send("from a, ");
     b.device.Send("from b, ");
-    QTRY_COMPARE(a.window->DeviceLink().ReceiveBuffer(), QStringLiteral("from a, "));
-    QTRY_COMPARE(b.window->DeviceLink().ReceiveBuffer(), QStringLiteral("from b, "));
+    QVERIFY(readA.count() > 0 || readA.wait(5000));
+    QVERIFY(readB.count() > 0 || readB.wait(5000));
     a.device.Send("end\n");
     b.device.Send("end\n");
     QTRY_COMPARE(a.window->MessageArea()->Text(), QStringLiteral("from a, end\n"));
