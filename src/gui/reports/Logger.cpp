@@ -42,9 +42,12 @@ protected:
 
 QVariant LoggerListModel::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::BackgroundRole) {
+    if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
         const QVariant tint = LogRowModel::data(index, RowTintRole);
-        return tint.isValid() ? QVariant(QColor(QRgb(tint.toUInt()))) : QVariant();
+        if (!tint.isValid())
+            return QVariant();
+        // The tint is light on any desktop; the desktop's own text colour may be light too.
+        return QVariant(role == Qt::BackgroundRole ? QColor(QRgb(tint.toUInt())) : QColor(Qt::black));
     }
     return LogRowModel::data(index, role);
 }

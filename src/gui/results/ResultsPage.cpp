@@ -52,10 +52,12 @@ SpeedsChart *ResultsPage::CreateSpeedsGraph()
     return mSpeedsGraph;
 }
 
-::SpeedsListbox *ResultsPage::CreateSpeedsListbox()
+::SpeedsListbox *ResultsPage::CreateSpeedsListbox(const QFont &font)
 {
     mSpeedsListbox = new ::SpeedsListbox;
     Place(mSpeedsListbox, "SpeedsListbox");
+    // Before the model: the header is measured once, in the list's own font.
+    mSpeedsListbox->setFont(font);
     mSpeedsListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mSpeedsListbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mSpeedsListbox->setModel(&mListModel);

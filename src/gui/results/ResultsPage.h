@@ -5,6 +5,7 @@
 #include "results/SpeedsListModel.h"
 #include "view/WindowInterfaces.h"
 
+#include <QFont>
 #include <QList>
 #include <QWidget>
 
@@ -33,7 +34,7 @@ public:
     explicit ResultsPage(AnchorLayout &anchors, QWidget *parent = nullptr);
 
     SpeedsChart *CreateSpeedsGraph();
-    ::SpeedsListbox *CreateSpeedsListbox();
+    ::SpeedsListbox *CreateSpeedsListbox(const QFont &font = QFont());
     QPushButton *CreatePBSaveAsCSV();
     // CBIntervalSpeed, CBIntervalAccel, CBOverallAccel, CBOverallSpeed, in this order.
     void CreateSeriesBoxes();

@@ -40,6 +40,70 @@ public:
     }
 };
 
+// The points of each run of `points` (sorted by key) that a line through all of them shows:
+// its first and last (where it meets its neighbours), its lowest and highest, and its first
+// gap (a value that is not a number), in their order.
+QVector<QCPGraphData> Runs(const SeriesValues &points)
+{
+    const qsizetype n = points.size();
+    const qsizetype run = (n + SpeedsChart::kDrawnRuns - 1) / SpeedsChart::kDrawnRuns;
+    QVector<QCPGraphData> kept;
+    kept.reserve(5 * SpeedsChart::kDrawnRuns);
+    for (qsizetype begin = 0; begin < n; begin += run) {
+        const qsizetype end = std::min(n, begin + run);
+        qsizetype lo = -1, hi = -1, gap = -1;
+        for (qsizetype i = begin; i < end; ++i) {
+            const double v = points[i];
+            if (std::isnan(v)) {
+                if (gap < 0)
+                    gap = i;
+                continue;
+            }
+            if (lo < 0 || v < points[lo])
+                lo = i;
+            if (hi < 0 || v > points[hi])
+                hi = i;
+        }
+        qsizetype picks[] = {begin, lo, hi, gap, end - 1};
+        std::sort(std::begin(picks), std::end(picks));
+        qsizetype last = -1;
+        for (qsizetype i : picks) {
+            if (i < 0 || i == last)
+                continue;
+            kept.append(QCPGraphData(double(i), points[i]));
+            last = i;
+        }
+    }
+    return kept;
+}
+
+// A series' graph that remembers the marker asked for while it draws none: the legend shows
+// the series as asked, whatever the density of its points.
+class SeriesGraph final : public QCPGraph
+{
+public:
+    SeriesGraph(QCPAxis *x, QCPAxis *y, const QCPScatterStyle &marker) : QCPGraph(x, y), mMarker(marker)
+    {
+        setScatterStyle(marker);
+    }
+    // Draws the marker asked for on the points, or none.
+    void DrawMarkers(bool on) { setScatterStyle(on ? mMarker : QCPScatterStyle(QCPScatterStyle::ssNone)); }
+
+protected:
+    void drawLegendIcon(QCPPainter *painter, const QRectF &rect) const override
+    {
+        QCPGraph::drawLegendIcon(painter, rect);
+        if (scatterStyle().isNone() && !mMarker.isNone()) {
+            applyScattersAntialiasingHint(painter);
+            mMarker.applyTo(painter, pen());
+            mMarker.drawShape(painter, rect.center());
+        }
+    }
+
+private:
+    QCPScatterStyle mMarker;
+};
+
 } // namespace
 
 void IndexLabelTicker::SetRoom(int axisLength, const QFont &font)
@@ -156,7 +220,9 @@ void SpeedsChart::ShowContent(const ChartContent &content)
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (const ChartSeries &s : content.series) {
-        QCPGraph *g = addGraph(xAxis, yAxis);
+        // Style 1 draws a small circle on each point; 0 draws none.
+        QCPGraph *g = new SeriesGraph(xAxis, yAxis, s.markerStyle == 0 ? QCPScatterStyle(QCPScatterStyle::ssNone)
+                                                                        : QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
         g->setName(s.label);
         const QColor c = QColor::fromRgb(QRgb(s.color));
         g->setPen(QPen(c, 1));
@@ -166,9 +232,6 @@ void SpeedsChart::ShowContent(const ChartContent &content)
             g->setBrush(fill);
         }
         g->setLineStyle(s.drawAsLine ? QCPGraph::lsLine : QCPGraph::lsNone);
-        // Style 1 draws a small circle on each point; 0 draws none.
-        g->setScatterStyle(s.markerStyle == 0 ? QCPScatterStyle(QCPScatterStyle::ssNone)
-                                              : QCPScatterStyle(QCPScatterStyle::ssCircle, 5));
 
         const SeriesData d = DataFor(s);
         shown.insert(s.label, d);
@@ -188,6 +251,7 @@ void SpeedsChart::ShowContent(const ChartContent &content)
         const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(std::abs(hi) * 0.05, 1.0);
         yAxis->setRange(lo - pad, hi + pad);
     }
+    FitMarkers();
     replot(rpQueuedReplot);
 }
 
@@ -203,6 +267,19 @@ void SpeedsChart::updateLayout()
         if (axisRect()->width() == length)
             break;
     }
+    FitMarkers();
+}
+
+void SpeedsChart::FitMarkers()
+{
+    // Point k lies at x = k: one unit of the x axis is the distance between neighbours.
+    // Before the first layout there is no width to tell by: the first layout decides.
+    const double units = xAxis->range().size();
+    const int width = axisRect()->width();
+    const bool apart = width <= 0 || units <= 0 || width / units >= kMarkerSpacing;
+    for (int i = 0; i < graphCount(); ++i)
+        if (auto *g = dynamic_cast<SeriesGraph *>(graph(i)))
+            g->DrawMarkers(apart);
 }
 
 void SpeedsChart::FitLegend()
@@ -229,7 +306,10 @@ void SpeedsChart::FitLegend()
 SpeedsChart::SeriesData SpeedsChart::DataFor(const ChartSeries &series) const
 {
     const auto it = mSeriesData.constFind(series.label);
-    if (it != mSeriesData.constEnd() && it->data->size() == series.values.size()) {
+    if (it != mSeriesData.constEnd() && !it->values.isEmpty()) {
+        if (it->values.begin() == series.values.begin() && it->values.size() == series.values.size())
+            return *it;
+    } else if (it != mSeriesData.constEnd() && it->data->size() == series.values.size()) {
         // Bitwise, so that a series holding NaN still matches itself.
         bool same = true;
         auto point = it->data->constBegin();
@@ -241,6 +321,18 @@ SpeedsChart::SeriesData SpeedsChart::DataFor(const ChartSeries &series) const
     SeriesData d;
     d.lo = std::numeric_limits<double>::infinity();
     d.hi = -d.lo;
+    d.data = QSharedPointer<QCPGraphDataContainer>::create();
+    if (series.values.size() > kDrawnPointsAbove) {
+        for (const double v : series.values) {
+            if (std::isfinite(v)) {
+                d.lo = std::min(d.lo, v);
+                d.hi = std::max(d.hi, v);
+            }
+        }
+        d.values = series.values;
+        d.data->set(Runs(series.values), true);
+        return d;
+    }
     QVector<QCPGraphData> points(series.values.size());
     for (qsizetype k = 0; k < series.values.size(); ++k) {
         const double v = series.values[k];
@@ -250,7 +342,6 @@ SpeedsChart::SeriesData SpeedsChart::DataFor(const ChartSeries &series) const
             d.hi = std::max(d.hi, v);
         }
     }
-    d.data = QSharedPointer<QCPGraphDataContainer>::create();
     d.data->set(points, true);
     return d;
 }
@@ -268,21 +359,34 @@ QString SpeedsChart::HoverText(const QPointF &pos) const
         const QCPGraph *g = graph(i);
         if (!g->visible())
             continue;
-        const auto &data = *g->data();
-        for (auto it = data.findBegin(keyA, false), end = data.findEnd(keyB, false); it != end; ++it) {
-            if (!std::isfinite(it->value))
-                continue;
-            const double dx = xAxis->coordToPixel(it->key) - pos.x();
-            const double dy = yAxis->coordToPixel(it->value) - pos.y();
+        const auto consider = [&](double key, double value) {
+            if (!std::isfinite(value))
+                return;
+            const double dx = xAxis->coordToPixel(key) - pos.x();
+            const double dy = yAxis->coordToPixel(value) - pos.y();
             const double d = dx * dx + dy * dy;
             // On a tie the series listed first wins.
             if (d < bestDist || (!best && d == bestDist)) {
                 bestDist = d;
                 best = g;
-                bestKey = it->key;
-                bestValue = it->value;
+                bestKey = key;
+                bestValue = value;
             }
+        };
+        // Every point of the series, not only those drawn: point k lies at x = k.
+        const auto series = mSeriesData.constFind(g->name());
+        if (series != mSeriesData.constEnd() && !series->values.isEmpty()) {
+            const SeriesValues &values = series->values;
+            const qsizetype last = values.size() - 1;
+            const qsizetype from = qsizetype(std::clamp(std::ceil(keyA), 0.0, double(last)));
+            const qsizetype to = qsizetype(std::clamp(std::floor(keyB), 0.0, double(last)));
+            for (qsizetype k = from; k <= to && keyB >= 0 && keyA <= double(last); ++k)
+                consider(double(k), values[k]);
+            continue;
         }
+        const auto &data = *g->data();
+        for (auto it = data.findBegin(keyA, false), end = data.findEnd(keyB, false); it != end; ++it)
+            consider(it->key, it->value);
     }
     if (!best)
         return QString();

@@ -59,6 +59,13 @@ public:
     QString HoverText(const QPointF &pos) const;
 
     static constexpr double kHoverReach = 10; // pixels
+    // A series asks for a marker on each point; it is drawn only while neighbouring points
+    // stand at least this far apart along the x axis. Closer, the markers merge into a
+    // thick band that tells nothing, and at a million points drawing them takes seconds.
+    static constexpr double kMarkerSpacing = 1.25; // pixels
+    // Series longer than this are drawn from runs of points: 16,384 runs of up to four points.
+    static constexpr qsizetype kDrawnRuns = 16384;
+    static constexpr qsizetype kDrawnPointsAbove = 4 * kDrawnRuns;
 
 protected:
     void updateLayout() override;
@@ -71,13 +78,22 @@ private:
     // Its points are the values: nothing else is kept to compare with.
     struct SeriesData
     {
+        // What the graph draws: every point, or for a long series each short run's first,
+        // last, lowest and highest point, which draw the same line at any width a screen
+        // has, a run being far narrower than a pixel.
         QSharedPointer<QCPGraphDataContainer> data;
+        // A long series' samples, shared with the capture rather than copied: the same
+        // array again is the same values, since a capture never changes. Empty for a short
+        // series, whose points are all in `data`.
+        SeriesValues values;
         double lo = 0;
         double hi = 0;
     };
     SeriesData DataFor(const ChartSeries &series) const;
     // Two legend entries a row where they fit the chart's width, else one.
     void FitLegend();
+    // The markers the series ask for, where their points stand apart at the chart's width.
+    void FitMarkers();
 
     QSharedPointer<IndexLabelTicker> mTicker;
     QHash<QString, SeriesData> mSeriesData; // only the series shown

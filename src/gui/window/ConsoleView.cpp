@@ -64,6 +64,11 @@ int WidthAt(const QChar *d, qsizetype n, qsizetype i, qsizetype &next)
 } // namespace
 
 ConsoleView::ConsoleView(Clock &clock, QWidget *parent)
+    : ConsoleView(clock, QFontDatabase::systemFont(QFontDatabase::FixedFont), parent)
+{
+}
+
+ConsoleView::ConsoleView(Clock &clock, const QFont &font, QWidget *parent)
     : QAbstractScrollArea(parent), mInterval(clock.NewAlarm([this] { IntervalOver(); }))
 {
     // A scroll bar that came and went with the text would change the width, and so every
@@ -72,7 +77,7 @@ ConsoleView::ConsoleView(Clock &clock, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     // The rows are arithmetic only in a font whose characters are all equally wide.
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(font);
     viewport()->setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     // Room inside the frame for the focus ring, beside the text (the scroll bar keeps its place).

@@ -45,6 +45,9 @@ public:
 
     // The flush interval is timed on the clock.
     explicit ConsoleView(Clock &clock, QWidget *parent = nullptr);
+    // With the font it is to show its text in from the start, so that no other is loaded
+    // and measured first; it must be monospaced.
+    ConsoleView(Clock &clock, const QFont &font, QWidget *parent = nullptr);
     ~ConsoleView() override;
 
     // The text and the platform's line ending.

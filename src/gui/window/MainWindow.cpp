@@ -1,6 +1,7 @@
 #include "window/MainWindow.h"
 
 #include "device/ComboBoxPopupMenu.h"
+#include "device/ElidingComboBox.h"
 #include "device/LinkController.h"
 #include "log/HandlerGuard.h"
 #include "log/VandrelError.h"
@@ -66,11 +67,15 @@ bool IsUpOrDown(const QKeyEvent *event)
     return event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
 }
 
-void SetTextColour(QWidget *w, QPalette::ColorRole role, QColor colour)
+// Black text on a white ground of the label's own, as the console and the text fields have:
+// black alone would stand on whatever the desktop's window colour is, dark ones included.
+void SetTextBlack(QLabel *label)
 {
-    QPalette p = w->palette();
-    p.setColor(role, colour);
-    w->setPalette(p);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(p);
+    label->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -168,7 +173,7 @@ void MainWindow::_CreateControls0()
     // What the link writes to and what it hands datasets to exist before it, each placed
     // when the creation order reaches it: the console (control 25), the page panel (20) and
     // the results page on it, and the capture results that fill that page.
-    mMessageArea = new ConsoleView(*mServices.clock);
+    mMessageArea = new ConsoleView(*mServices.clock, FixedPitchFont(12));
     mPanelPages = new PagePanel;
     mResultsPage = new ResultsPage(*mAnchors);
     mResults = std::make_unique<CaptureResultsController>(*mResultsPage, *mPanelPages, *mMessageArea,
@@ -178,7 +183,7 @@ void MainWindow::_CreateControls0()
     // chooser's logic (its rows live on the combo box placed as control 3), both timers
     // (controls 5 and 39) and the device actions. The link binds its own data-received and
     // timer events to its handlers.
-    mDevicesPopup = new QComboBox;
+    mDevicesPopup = new ElidingComboBox;
     mDevicesMenu = new ComboBoxPopupMenu(mDevicesPopup);
     mDevice = std::make_unique<LinkController>(LinkController::Window{
         *mMessageArea, *mResults, *mPanelPages, mDTRLamp, mRTSLamp, *mDevicesMenu, *mServices.ports,
@@ -291,10 +296,10 @@ void MainWindow::_CreateControls0()
 
     // 23, 24. labSSID, labPassword
     mlabSSID = new QLabel;
-    SetTextColour(mlabSSID, QPalette::WindowText, Qt::black);
+    SetTextBlack(mlabSSID);
     Place(mlabSSID, "labSSID");
     mlabPassword = new QLabel;
-    SetTextColour(mlabPassword, QPalette::WindowText, Qt::black);
+    SetTextBlack(mlabPassword);
     Place(mlabPassword, "labPassword");
 
     // 25. MessageArea: the console, made before the link.
@@ -324,7 +329,7 @@ void MainWindow::_CreateControls0()
 
     // 28, 29. Label1, Label2: the texts of the WiFi page.
     mLabel1 = new QLabel;
-    SetTextColour(mLabel1, QPalette::WindowText, Qt::black);
+    SetTextBlack(mLabel1);
     Place(mLabel1, "Label1");
     mLabel1->setWordWrap(true);
     mLabel1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -335,7 +340,7 @@ void MainWindow::_CreateControls0()
         mLabel1->setFont(font);
     }
     mLabel2 = new QLabel;
-    SetTextColour(mLabel2, QPalette::WindowText, Qt::black);
+    SetTextBlack(mLabel2);
     Place(mLabel2, "Label2");
     mLabel2->setWordWrap(true);
     mLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -363,7 +368,7 @@ void MainWindow::_CreateControls1()
     makeField(mtfSSID, "tfSSID");
 
     // 32. SpeedsListbox: the results list, showing this window's capture.
-    mResultsPage->CreateSpeedsListbox()->setFont(FixedPitchFont(10));
+    mResultsPage->CreateSpeedsListbox(FixedPitchFont(10));
 
     // 33. PBSaveAsCSV: the page says when it is pressed; the capture results save their table.
     mResultsPage->CreatePBSaveAsCSV();

@@ -151,15 +151,36 @@ private Q_SLOTS:
         QCOMPARE(original[0], 1.0);
     }
 
+    // The list is 60 pixels a column; the chart starts 12 pixels right of it and ends 15
+    // pixels left of Connect, whatever that leaves, nothing included.
+    void placement_data()
+    {
+        QTest::addColumn<int>("listLeft");
+        QTest::addColumn<int>("connectLeft");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("chartLeft");
+        QTest::addColumn<int>("chartWidth");
+        QTest::newRow("design layout") << 20 << 902 << 4 << 240 << 272 << 615;
+        QTest::newRow("the minimum window") << 20 << 518 << 4 << 240 << 272 << 231;
+        QTest::newRow("a wide window") << 20 << 1798 << 4 << 240 << 272 << 1511;
+        QTest::newRow("list further right") << 5 << 700 << 4 << 240 << 257 << 428;
+        QTest::newRow("one column") << 20 << 902 << 1 << 60 << 92 << 795;
+        QTest::newRow("six columns") << 20 << 902 << 6 << 360 << 392 << 495;
+        QTest::newRow("no room: width 0") << 20 << 287 << 4 << 240 << 272 << 0;
+    }
+
     void placement()
     {
-        const ListChartPlacement design = PlaceListAndChart(20, 902);
-        QCOMPARE(design.listWidth, 240);
-        QCOMPARE(design.chartLeft, 272);
-        QCOMPARE(design.chartWidth, 615);
-        const ListChartPlacement other = PlaceListAndChart(5, 700, 4);
-        QCOMPARE(other.chartLeft, 257);
-        QCOMPARE(other.chartWidth, 428);
+        QFETCH(int, listLeft);
+        QFETCH(int, connectLeft);
+        QFETCH(int, columns);
+        const ListChartPlacement p = PlaceListAndChart(listLeft, connectLeft, columns);
+        QTEST(p.listWidth, "listWidth");
+        QTEST(p.chartLeft, "chartLeft");
+        QTEST(p.chartWidth, "chartWidth");
+        if (columns == 4)
+            QCOMPARE(PlaceListAndChart(listLeft, connectLeft).chartWidth, p.chartWidth);
     }
 
     void listOfWorkedExample()

@@ -204,6 +204,27 @@ private Q_SLOTS:
             else
                 QVERIFY(!background.isValid());
         }
+        // The tint is light whatever the desktop: on a dark one, whose text is light, a tinted
+        // row brings its own dark text.
+        QPalette dark = logger.ListBox1()->palette();
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        logger.ListBox1()->setPalette(dark);
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        for (int i = 0; i < 2; ++i) {
+            const QModelIndex cell = logger.Rows()->index(i, 2);
+            const QVariant background = cell.data(Qt::BackgroundRole);
+            const QVariant foreground = cell.data(Qt::ForegroundRole);
+            const QColor ground = background.isValid() ? background.value<QColor>() : dark.color(QPalette::Base);
+            const QColor text = foreground.isValid() ? foreground.value<QColor>() : dark.color(QPalette::Text);
+            const double lg = luminance(ground), lt = luminance(text);
+            const double contrast = (std::max(lg, lt) + 0.05) / (std::min(lg, lt) + 0.05);
+            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("row %1: %2 on %3, contrast %4:1")
+                                                     .arg(i).arg(text.name(), ground.name()).arg(contrast, 0, 'f', 1)));
+        }
     }
 
     // The list has no focus ring: with the window active and the list holding the focus,

@@ -54,6 +54,22 @@ public:
     }
 };
 
+// Counts the paints of a widget.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TstSpeedsChartList : public QObject
@@ -190,6 +206,108 @@ private slots:
         QCOMPARE(chart.legend->wrap(), shown > 1 ? 2 : 1);
     }
 
+    // A marker on every point while the points stand apart; none where they crowd into each
+    // other, decided again whenever the chart's width changes.
+    void markersOnlyWherePointsStandApart_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("markers");
+        QTest::addColumn<int>("otherWidth"); // tells the other way; 0: none to try
+        QTest::newRow("3 points") << 3 << 615 << true << 0;
+        QTest::newRow("300 points") << 300 << 615 << true << 200;
+        QTest::newRow("2,000 points") << 2000 << 615 << false << 4600;
+        QTest::newRow("2,000 points, wide") << 2000 << 4600 << true << 615;
+        QTest::newRow("1,000,000 points") << 1000000 << 615 << false << 0;
+        QTest::newRow("1,000,000 points, whole screen") << 1000000 << 3800 << false << 0;
+    }
+    void markersOnlyWherePointsStandApart()
+    {
+        QFETCH(int, points);
+        QFETCH(int, width);
+        QFETCH(bool, markers);
+        QFETCH(int, otherWidth);
+        auto t = std::make_shared<ResultSpeedTableClass>();
+        for (QVector<double> *s : {&t->IntervalSpeeds, &t->IntervalAccelerations, &t->OverallSpeeds,
+                                   &t->OverallAccelerations})
+            s->resize(points + 1);
+        for (int i = 0; i <= points; ++i) {
+            t->IntervalSpeeds[i] = 6 + std::sin(i * 20.0 / points) + (i % 2 ? 0.3 : -0.3);
+            t->OverallSpeeds[i] = 4 + 2.0 * i / points;
+        }
+        const QCPScatterStyle::ScatterShape wanted = markers ? QCPScatterStyle::ssCircle : QCPScatterStyle::ssNone;
+        const QCPScatterStyle::ScatterShape other = markers ? QCPScatterStyle::ssNone : QCPScatterStyle::ssCircle;
+
+        SpeedsChart chart;
+        chart.resize(width, 428);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        chart.ShowContent(allFour(*t));
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        if (!qEnvironmentVariableIsEmpty("VANDREL_SCREENSHOTS"))
+            chart.grab().save(qEnvironmentVariable("VANDREL_SCREENSHOTS")
+                              + QStringLiteral("/chart-%1-%2.png").arg(points).arg(width));
+        for (int i = 0; i < chart.graphCount(); ++i)
+            QCOMPARE(chart.graph(i)->scatterStyle().shape(), wanted);
+
+        // Another width that tells the other way: the markers follow it.
+        if (otherWidth > 0) {
+            chart.resize(otherWidth, 428);
+            chart.replot(QCustomPlot::rpImmediateRefresh);
+            QCOMPARE(chart.graph(0)->scatterStyle().shape(), other);
+            chart.resize(width, 428);
+            chart.replot(QCustomPlot::rpImmediateRefresh);
+            QCOMPARE(chart.graph(0)->scatterStyle().shape(), wanted);
+        }
+    }
+
+    // A long series is drawn from fewer points; a single sample that stands out, and a gap,
+    // still show, and the pop-over still names the sample itself.
+    void aLongSeriesKeepsWhatStandsOut()
+    {
+        const int points = 1000000;
+        auto t = std::make_shared<ResultSpeedTableClass>();
+        t->IntervalSpeeds.fill(5, points + 1);
+        t->IntervalSpeeds[500001] = 9;   // point 500000
+        t->IntervalSpeeds[700001] = 1;   // point 700000
+        t->IntervalSpeeds[800001] = std::nan("");
+        SpeedsChart chart;
+        chart.resize(615, 428);
+        chart.ShowContent(SpeedsChartContent(*t, SeriesSelection{true, false, false, false}));
+        const QCPGraphDataContainer &drawn = *chart.graph(0)->data();
+        QVERIFY(drawn.size() < points / 10);
+        bool high = false, low = false, gap = false;
+        double lastKey = -1;
+        for (auto it = drawn.constBegin(); it != drawn.constEnd(); ++it) {
+            const QCPGraphData &p = *it;
+            QVERIFY(p.key > lastKey);
+            lastKey = p.key;
+            high = high || (p.key == 500000 && p.value == 9);
+            low = low || (p.key == 700000 && p.value == 1);
+            gap = gap || (p.key == 800000 && std::isnan(p.value));
+        }
+        QVERIFY(high && low && gap);
+        QCOMPARE(drawn.constBegin()->key, 0.0);
+        QCOMPARE((drawn.constEnd() - 1)->key, double(points - 1));
+
+        chart.replot();
+        const QPointF spike(chart.xAxis->coordToPixel(500000), chart.yAxis->coordToPixel(9));
+        QCOMPARE(chart.HoverText(spike), QStringLiteral("Interval Speeds\n") + SpeedsChartXLabel(500000)
+                                             + QStringLiteral("\n9.00"));
+
+        // The same capture again keeps what it drew; another of the same length shows its own.
+        const QSharedPointer<QCPGraphDataContainer> before = chart.graph(0)->data();
+        chart.ShowContent(SpeedsChartContent(*t, SeriesSelection{true, false, true, false}));
+        QCOMPARE(chart.graph(0)->data(), before);
+        auto other = std::make_shared<ResultSpeedTableClass>(*t);
+        other->IntervalSpeeds[500001] = 3;
+        chart.ShowContent(SpeedsChartContent(*other, SeriesSelection{true, false, false, false}));
+        QVERIFY(chart.graph(0)->data() != before);
+        QCOMPARE(chart.graph(0)->data()->findBegin(500000, false)->value, 3.0);
+        QCOMPARE(chart.HoverText(QPointF(chart.xAxis->coordToPixel(500000), chart.yAxis->coordToPixel(3))),
+                 QStringLiteral("Interval Speeds\n") + SpeedsChartXLabel(500000) + QStringLiteral("\n3.00"));
+    }
+
     void unshownSeriesLetGoOfTheirPoints()
     {
         SpeedsChart chart;
@@ -316,18 +434,40 @@ private slots:
         list.setModel(&model);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
+        PaintCount paints(list.viewport());
         model.asked = 0;
         model.SetRows(1000000);
         // Asked for as the list paints its rows again.
-        QTRY_VERIFY(model.asked > 0);
-        QVERIFY2(model.asked < 4 * 200, qPrintable(QString::number(model.asked)));
+        QTRY_VERIFY(paints.count > 0);
+        QVERIFY(model.asked > 0);
+        // Not only the first paint: the list settles, and paints again only when asked to,
+        // asking each time for the rows it shows.
+        const auto settled = [&](const char *when) {
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
+            const int own = paints.count;
+            for (int i = 0; i < 3; ++i) {
+                const int before = paints.count;
+                list.viewport()->update();
+                QTRY_VERIFY(paints.count > before);
+                for (int j = 0; j < 20; ++j)
+                    QCoreApplication::processEvents();
+            }
+            QVERIFY2(own <= 4 && paints.count - own == 3,
+                     qPrintable(QStringLiteral("%1: %2 paints of its own, then %3 for 3 asked")
+                                    .arg(QLatin1String(when)).arg(own).arg(paints.count - own)));
+            QVERIFY2(model.asked < 4 * 200, qPrintable(QStringLiteral("%1: %2 cells asked for in %3 paints")
+                                                         .arg(QLatin1String(when)).arg(model.asked).arg(paints.count)));
+        };
+        settled("after the reset");
         QCOMPARE(list.verticalHeader()->count(), 1000000);
         QCOMPARE(list.rowHeight(999999), list.rowHeight(0));
 
+        paints.count = 0;
         model.asked = 0;
         list.scrollToBottom();
-        QTRY_VERIFY(model.asked > 0);
-        QVERIFY(model.asked < 4 * 200);
+        QTRY_VERIFY(paints.count > 0);
+        settled("at the bottom");
         QVERIFY(list.rowAt(list.viewport()->height() - 2) > 999900);
     }
 };

@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScopeGuard>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 #include <QTimer>
 #include <QtTest>
 
@@ -290,6 +293,9 @@ private slots:
     void buildingCallsNoHandler();
     void wifiPageTexts();
     void passwordIsMasked();
+    void ownColoursReadableOnADarkDesktop();
+    void chooserTextFitsOrIsWholeInATip_data();
+    void chooserTextFitsOrIsWholeInATip();
     void consoleTakesNoTyping();
     void twoWindowsShareNothing();
     void plotAreaKeepsItsShare_data();
@@ -635,6 +641,137 @@ void TestWindowLayout::wifiPageTexts()
     QVERIFY(w.Label2()->wordWrap());
     for (QLabel *label : {w.Label1(), w.Label2(), w.labSSID(), w.labPassword()})
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+namespace {
+
+// Relative luminance and contrast ratio as the accessibility guidelines define them.
+double Luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a control's window-coloured text stands on: the background of the nearest widget,
+// itself included, that fills its own, else the window's.
+QColor ShownBehind(const QWidget *w)
+{
+    for (const QWidget *at = w; at; at = at->parentWidget())
+        if (at->autoFillBackground() || at->isWindow())
+            return at->palette().color(at->backgroundRole());
+    return w->palette().color(QPalette::Window);
+}
+
+} // namespace
+
+// A dark desktop (a dark theme's palette) must not turn the texts the program colours itself
+// unreadable: each stays at a contrast of 4.5:1 at the least against what it is drawn on.
+void TestWindowLayout::ownColoursReadableOnADarkDesktop()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+
+    MainWindow w(WindowTestServices());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    struct Text
+    {
+        QWidget *control;
+        QPalette::ColorRole role; // the text's colour
+    };
+    const Text texts[] = {
+        {w.Label1(), QPalette::WindowText},  {w.Label2(), QPalette::WindowText},
+        {w.labSSID(), QPalette::WindowText}, {w.labPassword(), QPalette::WindowText},
+        {w.tfSSID(), QPalette::Text},        {w.tfPassword(), QPalette::Text},
+        {w.MessageArea(), QPalette::Text},
+    };
+    for (const Text &t : texts) {
+        const QColor text = t.control->palette().color(t.role);
+        const QColor behind = t.role == QPalette::Text ? t.control->palette().color(QPalette::Base)
+                                                       : ShownBehind(t.control);
+        const double ratio = Contrast(text, behind);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, contrast %4:1")
+                                              .arg(t.control->objectName(), text.name(), behind.name())
+                                              .arg(ratio, 0, 'f', 1)));
+    }
+    // Every control that was given colours of its own is one of them, or the chart, which
+    // paints its own background.
+    for (QWidget *c : w.findChildren<QWidget *>()) {
+        if (!c->testAttribute(Qt::WA_SetPalette) || c == w.SpeedsGraph())
+            continue;
+        QVERIFY2(std::any_of(std::begin(texts), std::end(texts), [c](const Text &t) { return t.control == c; }),
+                 qPrintable(c->objectName()));
+    }
+    if (!qEnvironmentVariableIsEmpty("VANDREL_SCREENSHOTS")) {
+        w.PanelPages()->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        w.grab().save(qEnvironmentVariable("VANDREL_SCREENSHOTS") + QStringLiteral("/wifi-dark.png"));
+    }
+}
+
+// The desktop's own font, at the sizes desktops use: the chooser's text fits its box, or the
+// box shows as much as fits and the whole text as a tip.
+void TestWindowLayout::chooserTextFitsOrIsWholeInATip_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("text");
+    for (int points : {8, 9, 10, 11, 12, 14}) {
+        QTest::addRow("%d pt", points) << points << QStringLiteral("Select Device Port");
+        QTest::addRow("%d pt, a long port name", points) << points << QStringLiteral("/dev/serial/by-id/usb-Arduino_GIGA_R1-if00");
+    }
+}
+
+void TestWindowLayout::chooserTextFitsOrIsWholeInATip()
+{
+    QFETCH(int, points);
+    QFETCH(QString, text);
+    const QFont before = QApplication::font();
+    QFont desktop = before;
+    desktop.setPointSize(points);
+    QApplication::setFont(desktop);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+
+    MainWindow w(WindowTestServices());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QComboBox *chooser = w.DevicesPopup();
+    chooser->setItemText(0, text);
+    chooser->setCurrentIndex(0);
+    QStyleOptionComboBox option;
+    option.initFrom(chooser);
+    option.editable = chooser->isEditable();
+    option.currentText = text;
+    const QRect field = chooser->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, chooser);
+    const int needed = chooser->fontMetrics().horizontalAdvance(text);
+    const int room = field.width() - 2; // the label keeps a pixel clear on each side
+    // The pointer resting on the box asks for its tip.
+    QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), chooser->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(chooser, &ask);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    if (!qEnvironmentVariableIsEmpty("VANDREL_SCREENSHOTS"))
+        chooser->grab().save(qEnvironmentVariable("VANDREL_SCREENSHOTS")
+                             + QStringLiteral("/chooser-%1pt-%2.png").arg(points).arg(text.size()));
+    if (needed > room)
+        QVERIFY2(tip == text, qPrintable(QStringLiteral("\"%1\" needs %2 px, the box shows %3 px, and the tip is \"%4\"")
+                                             .arg(text).arg(needed).arg(room).arg(tip)));
+    else
+        QCOMPARE(tip, QString());
 }
 
 // Safety: the password is not shown to whoever looks at the screen; what goes to the device is
