@@ -1,6 +1,6 @@
 // CSV lines and the list and chart number texts for any doubles: ASCII,
 // never an exponent, and within rounding of the value.
-#include "log/NumberFormat.h"
+#include "text/NumberFormat.h"
 #include "results/CsvExport.h"
 #include "results/ResultsContent.h"
 #include "results/SpeedsListModel.h"

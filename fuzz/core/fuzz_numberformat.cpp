@@ -1,7 +1,7 @@
 // Input: 8 bytes of a double, then an optional pattern (Latin-1).
 // Checks the CSV writer and any pattern the formatter accepts against the
 // exact big-decimal reference, and that the text stays within its buffer.
-#include "log/NumberFormat.h"
+#include "text/NumberFormat.h"
 #include "log/VandrelError.h"
 #include "common/ExactDecimal.h"
 

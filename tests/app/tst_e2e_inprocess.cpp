@@ -11,7 +11,7 @@
 #include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "common/TraceTesting.h"
-#include "log/KeyState.h"
+#include "app/KeyState.h"
 #include "log/Warnings.h"
 #include "view/WindowInterfaces.h"
 #include "prefs/PrefManager.h"

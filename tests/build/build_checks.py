@@ -3,7 +3,7 @@
 
 no-work: a build of the finished tree has nothing to do (Ninja's dry run, with its
 explanation of every step it would run).
-stamp: the build date script (src/core/log/BuildStamp.cmake), run as the configure runs it,
+stamp: the build date script (src/core/version/BuildStamp.cmake), run as the configure runs it,
 on a table of cases: SOURCE_DATE_EPOCH, a stamp of today kept, a stamp of another day
 replaced, no stamp yet.
 """

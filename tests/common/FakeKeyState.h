@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/KeyState.h"
+#include "app/KeyState.h"
 
 // Key state that a test sets, for whoever it is handed to.
 class TestKeyState : public KeyStateSource

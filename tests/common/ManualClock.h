@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/Clock.h"
+#include "time/Clock.h"
 
 #include <QList>
 #include <QObject>

@@ -3,7 +3,7 @@
 // Fakes of the capture-results page's interfaces. Every call is appended to a
 // shared log, so a test can check the order in which a window would change.
 
-#include "log/Dialogs.h"
+#include "app/Dialogs.h"
 #include "view/WindowInterfaces.h"
 #include "results/ResultsContent.h"
 #include "results/SpeedsListModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 

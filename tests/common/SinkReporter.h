@@ -2,7 +2,7 @@
 
 #include "common/FakeProgressDialog.h"
 #include "common/FormSinkServer.h"
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 #include "reports/ProblemReport.h"
 
 #include <optional>

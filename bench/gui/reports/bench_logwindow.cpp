@@ -1,7 +1,7 @@
 // The log window under load: moving a timer tick's worth of queued rows into
 // the list, and repainting the list once it holds a million rows.
-#include "log/AppServices.h"
-#include "reports/Clock.h"
+#include "app/AppServices.h"
+#include "time/Clock.h"
 #include "reports/Logger.h"
 #include "reports/ProblemReport.h"
 

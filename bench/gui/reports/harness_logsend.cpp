@@ -15,8 +15,8 @@
 //   stall shows in both);
 // - the memory of the process with the log listed, and its peak from the press to the end.
 
-#include "log/AppServices.h"
-#include "reports/Clock.h"
+#include "app/AppServices.h"
+#include "time/Clock.h"
 #include "reports/Logger.h"
 #include "reports/ProblemReport.h"
 #include "reports/SendProgressDialog.h"

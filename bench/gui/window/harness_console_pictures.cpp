@@ -7,7 +7,7 @@
 // window's palette hides it). Run with QT_SCALE_FACTOR=2 for the pictures at twice the scale;
 // offscreen unless QT_QPA_PLATFORM says otherwise.
 
-#include "reports/Clock.h"
+#include "time/Clock.h"
 #include "window/ConsoleView.h"
 
 #include <QApplication>

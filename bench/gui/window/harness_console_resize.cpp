@@ -14,7 +14,7 @@
 
 #include "../../app/AppHarness.h"
 
-#include "reports/Clock.h"
+#include "time/Clock.h"
 #include "window/ConsoleView.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/AppLogic.h"
 
-#include "log/AppVersion.h"
-#include "log/LineEnding.h"
+#include "version/AppVersion.h"
+#include "text/LineEnding.h"
 
 #include <algorithm>
 #include <utility>

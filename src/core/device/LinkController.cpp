@@ -2,9 +2,9 @@
 
 #include "device/PortPreference.h"
 #include "view/WindowInterfaces.h"
-#include "log/Dialogs.h"
-#include "log/HandlerGuard.h"
-#include "log/KeyState.h"
+#include "app/Dialogs.h"
+#include "app/HandlerGuard.h"
+#include "app/KeyState.h"
 #include "log/VandrelError.h"
 
 LinkController::LinkController(const Window &window, QObject *parent)

@@ -1,8 +1,8 @@
 #include "log/Trace.h"
 #include "log/Trace_p.h"
 
-#include "log/AppVersion.h"
-#include "log/NumberFormat.h"
+#include "version/AppVersion.h"
+#include "text/NumberFormat.h"
 
 #include <QDateTime>
 #include <QLocale>

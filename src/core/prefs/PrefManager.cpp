@@ -1,8 +1,8 @@
 #include "prefs/PrefManager.h"
 
-#include "log/CheckedSaveFile.h"
-#include "log/FileKind.h"
-#include "log/LineEnding.h"
+#include "files/CheckedSaveFile.h"
+#include "files/FileKind.h"
+#include "text/LineEnding.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
 #include "log/Warnings.h"

@@ -112,7 +112,7 @@ private:
     CaseInsensitiveMap<Registration> mItemRegistry;
 };
 
-// The running application's store (log/AppServices.h). Null until
+// The running application's store (app/AppServices.h). Null until
 // CheckFoldersExist creates it, and while no application runs. Use it only on
 // the GUI thread.
 PrefManagerClass *PrefMgr();

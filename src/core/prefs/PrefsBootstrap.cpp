@@ -1,8 +1,8 @@
 #include "prefs/PrefsBootstrap.h"
 
-#include "log/Dialogs.h"
-#include "log/AppServices.h"
-#include "log/KeyState.h"
+#include "app/Dialogs.h"
+#include "app/AppServices.h"
+#include "app/KeyState.h"
 #include "log/Trace.h"
 #include "log/VandrelError.h"
 #include "log/Warnings.h"

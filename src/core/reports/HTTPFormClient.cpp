@@ -1,6 +1,6 @@
 #include "reports/HTTPFormClient.h"
 
-#include "reports/Clock.h"
+#include "time/Clock.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

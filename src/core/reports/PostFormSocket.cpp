@@ -1,6 +1,6 @@
 #include "reports/PostFormSocket.h"
 
-#include "log/NumberFormat.h"
+#include "text/NumberFormat.h"
 #include "log/Trace.h"
 #include "log/Warnings.h"
 

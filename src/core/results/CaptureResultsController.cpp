@@ -1,8 +1,8 @@
 #include "results/CaptureResultsController.h"
 
-#include "log/Dialogs.h"
-#include "log/FileKind.h"
-#include "log/HandlerGuard.h"
+#include "app/Dialogs.h"
+#include "files/FileKind.h"
+#include "app/HandlerGuard.h"
 #include "log/Trace.h"
 #include "log/Warnings.h"
 #include "results/CaptureDecoder.h"

@@ -1,8 +1,8 @@
 #include "results/CsvExport.h"
 
-#include "log/CheckedSaveFile.h"
-#include "log/LineEnding.h"
-#include "log/NumberFormat.h"
+#include "files/CheckedSaveFile.h"
+#include "text/LineEnding.h"
+#include "text/NumberFormat.h"
 #include "log/VandrelError.h"
 #include "log/Warnings.h"
 

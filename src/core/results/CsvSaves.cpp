@@ -1,6 +1,6 @@
 #include "results/CsvSaves.h"
 
-#include "log/CheckedSaveFile.h"
+#include "files/CheckedSaveFile.h"
 #include "results/CsvExport.h"
 
 #include <QDir>

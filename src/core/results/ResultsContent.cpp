@@ -1,6 +1,6 @@
 #include "results/ResultsContent.h"
 
-#include "log/NumberFormat.h"
+#include "text/NumberFormat.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "results/SpeedsListModel.h"
 
-#include "log/NumberFormat.h"
+#include "text/NumberFormat.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "log/AppServices.h"
-#include "log/HandlerGuard.h"
+#include "app/AppServices.h"
+#include "app/HandlerGuard.h"
 
 #include <QApplication>
 #include <QPointer>

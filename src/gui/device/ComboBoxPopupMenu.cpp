@@ -1,6 +1,6 @@
 #include "device/ComboBoxPopupMenu.h"
 
-#include "log/HandlerGuard.h"
+#include "app/HandlerGuard.h"
 
 #include <QComboBox>
 #include <QMouseEvent>

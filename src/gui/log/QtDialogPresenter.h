@@ -1,9 +1,9 @@
 #pragma once
 
-#include "log/Dialogs.h"
+#include "app/Dialogs.h"
 
 // Shows the core's questions as QMessageBox dialogs: the application's own, which it hands
-// to every window and to the module functions (log/AppServices.h).
+// to every window and to the module functions (app/AppServices.h).
 class QtDialogPresenter final : public DialogPresenter
 {
 public:

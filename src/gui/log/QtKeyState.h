@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/KeyState.h"
+#include "app/KeyState.h"
 
 // Key state read from the window system at the moment of the call.
 class QtKeyState final : public KeyStateSource

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "log/HandlerGuard.h"
+#include "app/HandlerGuard.h"
 #include "menu/MenuHandlers.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "reports/Logger.h"
 
-#include "log/HandlerGuard.h"
+#include "app/HandlerGuard.h"
 #include "reports/ProblemReport.h"
 #include "menu/MainMenuBar.h"
 #include "menu/MenuHandlers.h"

@@ -1,6 +1,6 @@
 #include "results/ResultsPage.h"
 
-#include "log/HandlerGuard.h"
+#include "app/HandlerGuard.h"
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
 #include "window/AnchorLayout.h"

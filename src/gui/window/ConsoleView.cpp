@@ -1,9 +1,9 @@
 #include "window/ConsoleView.h"
 
-#include "log/LineEnding.h"
+#include "text/LineEnding.h"
 #include "menu/MainMenuBar.h"
 #include "menu/MenuHandlers.h"
-#include "reports/Clock.h"
+#include "time/Clock.h"
 #include "window/ConsoleAccessible.h"
 #include "window/ConsoleCells.h"
 

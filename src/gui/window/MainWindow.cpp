@@ -3,7 +3,7 @@
 #include "device/ComboBoxPopupMenu.h"
 #include "device/ElidingComboBox.h"
 #include "device/LinkController.h"
-#include "log/HandlerGuard.h"
+#include "app/HandlerGuard.h"
 #include "log/VandrelError.h"
 #include "results/CaptureResultsController.h"
 #include "window/AnchorLayout.h"

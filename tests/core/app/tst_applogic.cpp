@@ -1,6 +1,6 @@
 #include "app/AppLogic.h"
 
-#include "log/LineEnding.h"
+#include "text/LineEnding.h"
 
 #include <QTest>
 

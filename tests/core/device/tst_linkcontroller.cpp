@@ -1,10 +1,10 @@
 // A window's device side end to end: chooser, connect, commands arriving at a
 // fake device, lines and datasets coming back, restart, a vanishing device.
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 #include "common/FakeLinkWindow.h"
 #include "common/RunningPrefs.h"
 #include "fakedevice/FakeDevice.h"
-#include "log/HandlerGuard.h"
+#include "app/HandlerGuard.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 

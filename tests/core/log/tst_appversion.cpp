@@ -1,5 +1,5 @@
-#include "log/AppServices.h"
-#include "log/AppVersion.h"
+#include "app/AppServices.h"
+#include "version/AppVersion.h"
 #include "log/VandrelError.h"
 
 #include <QTest>

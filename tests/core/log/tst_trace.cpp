@@ -1,4 +1,4 @@
-#include "log/AppVersion.h"
+#include "version/AppVersion.h"
 #include "log/Trace.h"
 #include "log/Warnings.h"
 #include "common/FakeTraceWindow.h"

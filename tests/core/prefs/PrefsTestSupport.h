@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/Dialogs.h"
+#include "app/Dialogs.h"
 #include "common/FakeTraceWindow.h"
 #include "prefs/PrefManager.h"
 

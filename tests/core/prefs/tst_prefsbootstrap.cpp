@@ -1,7 +1,7 @@
 #include "PrefsTestSupport.h"
 
 #include "common/FakeKeyState.h"
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 #include "common/SpecialFiles.h"
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"

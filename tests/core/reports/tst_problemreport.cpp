@@ -1,10 +1,10 @@
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 #include "reports/ProblemReport.h"
 
 #include "BuildInfo.h"
 #include "common/FakeTraceWindow.h"
 #include "log/VandrelError.h"
-#include "log/AppVersion.h"
+#include "version/AppVersion.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"
 #include "common/FakeProgressDialog.h"

@@ -1,6 +1,6 @@
 #include "results/CaptureResultsController.h"
 #include "results/CsvExport.h"
-#include "log/LineEnding.h"
+#include "text/LineEnding.h"
 #include "log/VandrelError.h"
 
 #include "CaptureSamples.h"

@@ -1,8 +1,8 @@
 #include "app/App.h"
 
 #include "common/FakeKeyState.h"
-#include "log/Dialogs.h"
-#include "log/LineEnding.h"
+#include "app/Dialogs.h"
+#include "text/LineEnding.h"
 #include "common/TraceTesting.h"
 #include "log/VandrelError.h"
 #include "prefs/PrefManager.h"

@@ -8,7 +8,7 @@
 #include "common/FakeKeyState.h"
 #include "device/SerialPorts.h"
 #include "fakedevice/FakeDevice.h"
-#include "log/Dialogs.h"
+#include "app/Dialogs.h"
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
 

@@ -10,7 +10,7 @@
 #include "common/FakeTraceWindow.h"
 #include "device/SerialPorts.h"
 #include "fakedevice/FakeDevice.h"
-#include "log/Dialogs.h"
+#include "app/Dialogs.h"
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
 

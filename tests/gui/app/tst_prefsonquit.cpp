@@ -7,7 +7,7 @@
 #include "common/FakeKeyState.h"
 #include "common/FullDisk.h"
 #include "common/TestAppPlatform.h"
-#include "log/Dialogs.h"
+#include "app/Dialogs.h"
 #include "prefs/PrefManager.h"
 #include "window/MainWindow.h"
 

@@ -8,7 +8,7 @@
 #include "common/ResultsFakes.h"
 #include "common/SpecialFiles.h"
 #include "common/WindowTestSupport.h"
-#include "log/Dialogs.h"
+#include "app/Dialogs.h"
 #include "menu/MenuHandlers.h"
 #include "results/CaptureResultsController.h"
 #include "results/CsvExport.h"

@@ -1,5 +1,5 @@
 // The port chooser on a real combo box, wired the way a window wires it.
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 #include "common/FakeLinkWindow.h"
 #include "common/RunningPrefs.h"
 #include "device/ComboBoxPopupMenu.h"

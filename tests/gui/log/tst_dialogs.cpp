@@ -1,5 +1,5 @@
-#include "log/AppServices.h"
-#include "log/Dialogs.h"
+#include "app/AppServices.h"
+#include "app/Dialogs.h"
 #include "log/QtDialogPresenter.h"
 #include "log/VandrelError.h"
 #include "common/FakeTraceWindow.h"

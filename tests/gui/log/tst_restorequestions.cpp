@@ -6,7 +6,7 @@
 #include "common/MessageBoxDriver.h"
 #include "common/WindowTestSupport.h"
 #include "fakedevice/FakeDevice.h"
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 #include "log/QtDialogPresenter.h"
 #include "prefs/PrefManager.h"
 #include "prefs/PrefsBootstrap.h"

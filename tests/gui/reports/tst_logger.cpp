@@ -2,9 +2,9 @@
 
 #include "common/TraceTesting.h"
 #include "common/FormSinkServer.h"
-#include "reports/Clock.h"
+#include "time/Clock.h"
 #include "reports/PostFormSocket.h"
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 #include "reports/ProblemReport.h"
 #include "reports/SendProgressDialog.h"
 #include "menu/MenuHandlers.h"

@@ -1,4 +1,4 @@
-#include "reports/Clock.h"
+#include "time/Clock.h"
 #include "reports/PostFormSocket.h"
 #include "reports/SendProgressDialog.h"
 

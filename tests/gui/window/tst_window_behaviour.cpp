@@ -2,7 +2,7 @@
 #include "common/ResultsFakes.h"
 #include "common/WindowTestSupport.h"
 #include "fakedevice/FakeDevice.h"
-#include "log/LineEnding.h"
+#include "text/LineEnding.h"
 #include "log/VandrelError.h"
 #include "results/CaptureDecoder.h"
 #include "results/ResultSpeedTable.h"

@@ -1,6 +1,6 @@
 #include "common/ConsoleOnScreen.h"
 #include "common/ManualClock.h"
-#include "log/LineEnding.h"
+#include "text/LineEnding.h"
 #include "window/ConsoleView.h"
 
 #include "menu/MenuHandlers.h"

@@ -5,7 +5,7 @@
 #include "window/JewelClass.h"
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
-#include "log/LineEnding.h"
+#include "text/LineEnding.h"
 #include "menu/MenuHandlers.h"
 #include "results/CaptureResultsController.h"
 #include "results/SpeedsChart.h"

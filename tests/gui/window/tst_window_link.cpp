@@ -3,7 +3,7 @@
 #include "common/WindowTestSupport.h"
 #include "device/LinkController.h"
 #include "fakedevice/FakeDevice.h"
-#include "log/Dialogs.h"
+#include "app/Dialogs.h"
 #include "window/ConsoleView.h"
 #include "window/JewelClass.h"
 #include "window/MainWindow.h"

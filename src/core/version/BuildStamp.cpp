@@ -1,4 +1,4 @@
-#include "log/BuildStamp.h"
+#include "version/BuildStamp.h"
 
 #include "BuildStampDate.h"
 

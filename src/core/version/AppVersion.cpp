@@ -1,6 +1,6 @@
-#include "log/AppVersion.h"
+#include "version/AppVersion.h"
 
-#include "log/BuildStamp.h"
+#include "version/BuildStamp.h"
 
 #include <QtGlobal>
 

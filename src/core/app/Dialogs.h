@@ -35,7 +35,7 @@ public:
     virtual void ShowMessageBox(const QString &text) = 0;
 };
 
-// These three ask through the running application's presenter (log/AppServices.h) and
+// These three ask through the running application's presenter (app/AppServices.h) and
 // raise VandrelError(NilObject) while there is none.
 int MsgDialog(const QString &message, const QString &explanation, int icon, QWidget *parent,
               const QString &actionCaption, const QString &cancelCaption,

@@ -1,6 +1,6 @@
-#include "log/CheckedSaveFile.h"
+#include "files/CheckedSaveFile.h"
 
-#include "log/FileKind.h"
+#include "files/FileKind.h"
 
 #ifdef Q_OS_UNIX
 #include <cerrno>

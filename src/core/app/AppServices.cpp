@@ -1,4 +1,4 @@
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 
 #include "log/VandrelError.h"
 

@@ -1,4 +1,4 @@
-#include "log/NumberFormat.h"
+#include "text/NumberFormat.h"
 #include "log/Trace.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "log/CheckedSaveFile.h"
+#include "files/CheckedSaveFile.h"
 
 #include "common/FullDisk.h"
 

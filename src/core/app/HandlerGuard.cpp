@@ -1,4 +1,4 @@
-#include "log/HandlerGuard.h"
+#include "app/HandlerGuard.h"
 
 #include "log/VandrelError.h"
 

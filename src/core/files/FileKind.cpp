@@ -1,4 +1,4 @@
-#include "log/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QFileInfo>
 

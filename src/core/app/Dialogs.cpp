@@ -1,6 +1,6 @@
-#include "log/Dialogs.h"
+#include "app/Dialogs.h"
 
-#include "log/AppServices.h"
+#include "app/AppServices.h"
 #include "log/VandrelError.h"
 #include "log/Warnings.h"
 
