@@ -12,6 +12,7 @@ if [ "${1:-}" != run ]; then
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
     xvfb xdotool x11-utils imagemagick fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
+    dbus at-spi2-core
     python3
   )
 fi

@@ -266,6 +266,7 @@ private Q_SLOTS:
         const QString path = QDir(gUser->path()).filePath(QStringLiteral("capture.csv"));
         gFiles->path = path;
         QTest::mouseClick(w->PBSaveAsCSV(), Qt::LeftButton);
+        QTRY_VERIFY(!w->Results().IsSaving());
         QCOMPARE(gFiles->asked.mid(1), (QStringList{"Choose file name and location", "Vandrel Data.csv",
                                                    "Saving a CSV file"}));
         QFile file(path);

@@ -15,6 +15,7 @@
 #include "reports/Clock.h"
 #include "window/QtFileChooser.h"
 #include "window/Toolbar1.h"
+#include "results/CsvSaves.h"
 
 #include <QTemporaryDir>
 
@@ -57,12 +58,14 @@ inline MainWindowServices WindowTestServices(WindowTestPorts *ports = nullptr, T
     static TestKeyState noKeys;
     static WindowTestDialogs quiet;
     static QtFileChooser files;
+    static CsvSaves saves;
     static SystemClock clock;
     // The pictures the build drew, beside the program, which is not the test.
     static ToolbarPictures pictures({qEnvironmentVariable("VANDREL_BUILD_DIR") + QStringLiteral("/src/app")});
     MainWindowServices services;
     services.pictures = &pictures;
     services.files = &files;
+    services.saves = &saves;
     services.ports = ports ? ports : &none;
     services.keys = keys ? keys : &noKeys;
     services.dialogs = dialogs ? dialogs : &quiet;

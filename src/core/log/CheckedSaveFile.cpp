@@ -43,6 +43,30 @@ bool Commit(QSaveFile &file)
 
 #ifdef Q_OS_UNIX
 
+StopSignal::StopSignal()
+{
+    if (::pipe2(mWake, O_CLOEXEC | O_NONBLOCK) != 0)
+        mWake[0] = mWake[1] = -1;
+}
+
+StopSignal::~StopSignal()
+{
+    for (int fd : mWake) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void StopSignal::Request()
+{
+    if (mRequested.exchange(true, std::memory_order_acq_rel))
+        return;
+    if (mWake[1] >= 0) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::write(mWake[1], &byte, 1);
+    }
+}
+
 namespace {
 
 QString ErrnoText(int error)
@@ -86,7 +110,7 @@ private:
 
 } // namespace
 
-Output::Output(const QString &path) : mPath(path), mFile(path)
+Output::Output(const QString &path, const StopSignal *stop) : mPath(path), mStop(stop), mFile(path)
 {
 }
 
@@ -104,6 +128,8 @@ bool Output::Fail(const QString &reason)
 
 bool Output::Open()
 {
+    if (Stopped())
+        return false;
     const FileKind::Kind kind = FileKind::At(mPath);
     if (kind == FileKind::Kind::Other || kind == FileKind::Kind::Unknown) {
         // No O_CREAT: this only ever opens what is there. Non-blocking, so that
@@ -132,6 +158,8 @@ bool Output::Open()
 
 bool Output::WriteAll(const char *data, qint64 size)
 {
+    if (Stopped())
+        return false;
     if (mFd < 0) {
         if (!CheckedSaveFile::WriteAll(mFile, data, size))
             return Fail(mFile.errorString());
@@ -150,13 +178,16 @@ bool Output::WriteAll(const char *data, qint64 size)
         if (error == EINTR)
             continue;
         if (error == EAGAIN || error == EWOULDBLOCK) {
-            // The reader is behind: wait until it takes something, for a while.
-            pollfd p{mFd, POLLOUT, 0};
-            const int r = ::poll(&p, 1, kStallSeconds * 1000);
+            // The reader is behind: wait until it takes something, for a while,
+            // or until the save is stopped.
+            pollfd p[2] = {{mFd, POLLOUT, 0}, {mStop ? mStop->WaitHandle() : -1, POLLIN, 0}};
+            const int r = ::poll(p, 2, kStallSeconds * 1000);
             if (r == 0)
                 return Fail(QStringLiteral("the reader took no data for %1 seconds").arg(kStallSeconds));
             if (r < 0 && errno != EINTR)
                 return Fail(ErrnoText(errno));
+            if (Stopped())
+                return false;
             continue; // writable, or an error the next write reports
         }
         if (error == EPIPE)
@@ -168,6 +199,9 @@ bool Output::WriteAll(const char *data, qint64 size)
 
 bool Output::Commit()
 {
+    // A stopped file is not completed: the old one stays.
+    if (Stopped())
+        return false;
     if (mFd < 0) {
         if (!CheckedSaveFile::Commit(mFile))
             return Fail(mFile.errorString());
@@ -182,7 +216,15 @@ bool Output::Commit()
 
 #else
 
-Output::Output(const QString &path) : mPath(path), mFile(path)
+StopSignal::StopSignal() = default;
+StopSignal::~StopSignal() = default;
+
+void StopSignal::Request()
+{
+    mRequested.store(true, std::memory_order_release);
+}
+
+Output::Output(const QString &path, const StopSignal *stop) : mPath(path), mStop(stop), mFile(path)
 {
 }
 
@@ -196,20 +238,33 @@ bool Output::Fail(const QString &reason)
 
 bool Output::Open()
 {
-    return CheckedSaveFile::Open(mFile) || Fail(mFile.errorString());
+    return !Stopped() && (CheckedSaveFile::Open(mFile) || Fail(mFile.errorString()));
 }
 
 bool Output::WriteAll(const char *data, qint64 size)
 {
-    return CheckedSaveFile::WriteAll(mFile, data, size) || Fail(mFile.errorString());
+    return !Stopped() && (CheckedSaveFile::WriteAll(mFile, data, size) || Fail(mFile.errorString()));
 }
 
 bool Output::Commit()
 {
-    return CheckedSaveFile::Commit(mFile) || Fail(mFile.errorString());
+    return !Stopped() && (CheckedSaveFile::Commit(mFile) || Fail(mFile.errorString()));
 }
 
 #endif
+
+bool Output::Stopped()
+{
+    if (!mStop || !mStop->Requested())
+        return false;
+    Fail(QStringLiteral("the save was stopped"));
+    return true;
+}
+
+bool Output::WasStopped() const
+{
+    return mStop && mStop->Requested();
+}
 
 QString Output::errorString() const
 {

@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <atomic>
+
 // Checks for writing through QSaveFile. On Qt 6.4, commit() renames the new file
 // over the old one even when flushing its buffered tail failed (a full disk), so
 // the old file would be replaced by an empty or cut-off one. With every write
@@ -31,6 +33,29 @@ inline bool WriteAll(QSaveFile &file, const QByteArray &bytes)
 // could not take the old one's place.
 bool Commit(QSaveFile &file);
 
+// Lets another thread end a write that runs, e.g. when the program quits
+// during a save. Output's writes then fail at once with "the save was
+// stopped", also while they wait for a slow reader, and a stopped regular file
+// is never committed.
+class StopSignal
+{
+public:
+    StopSignal();
+    ~StopSignal();
+    StopSignal(const StopSignal &) = delete;
+    StopSignal &operator=(const StopSignal &) = delete;
+
+    // Any thread, any number of times.
+    void Request();
+    bool Requested() const { return mRequested.load(std::memory_order_acquire); }
+    // Readable once requested (-1 where there is none): a wait can watch it.
+    int WaitHandle() const { return mWake[0]; }
+
+private:
+    std::atomic<bool> mRequested{false};
+    int mWake[2] = {-1, -1};
+};
+
 // A whole file written to a path a user chose. A regular file (followed through
 // symlinks, which stay) or a path with nothing there yet gets the checked
 // QSaveFile replace above. Anything else there, a named pipe or a device or a
@@ -47,7 +72,8 @@ class Output
 public:
     static constexpr int kStallSeconds = 10;
 
-    explicit Output(const QString &path);
+    // stop, when given, must outlive the Output.
+    explicit Output(const QString &path, const StopSignal *stop = nullptr);
     ~Output();
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;
@@ -62,11 +88,15 @@ public:
     // Commit failed only because the complete new file could not take the
     // old one's place (the old one is as it was).
     bool ReplaceRefused() const;
+    // The failure came from a stop request.
+    bool WasStopped() const;
 
 private:
     bool Fail(const QString &reason);
+    bool Stopped();
 
     QString mPath;
+    const StopSignal *mStop;
     QSaveFile mFile;
     int mFd = -1;
     QString mError;

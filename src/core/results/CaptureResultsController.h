@@ -1,8 +1,11 @@
 #pragma once
 
 #include "results/CaptureDecoder.h"
+#include "results/CsvSaves.h"
 #include "view/WindowInterfaces.h"
 #include "results/ResultSpeedTable.h"
+
+#include <QObject>
 
 class DialogPresenter;
 
@@ -16,7 +19,9 @@ class CaptureResultsController : public DatasetReceiver
 {
 public:
     CaptureResultsController(ResultsView &view, PageSelector &pages, ConsoleSink &console,
-                             FileChooser &files, DialogPresenter &dialogs);
+                             FileChooser &files, DialogPresenter &dialogs, CsvSaves &saves);
+    // Stops a save that still runs (the old file stays).
+    ~CaptureResultsController() override;
     CaptureResultsController(const CaptureResultsController &) = delete;
     CaptureResultsController &operator=(const CaptureResultsController &) = delete;
 
@@ -27,13 +32,23 @@ public:
     // CaptureDecoder.h).
     void HandleJSONText(QByteArray jsonText) override;
 
-    // "Save to CSV": asks for a file and writes table to it; no table or
-    // cancel: nothing happens. A file that cannot be created or replaced gives
-    // the message box "Unable to Overwrite or Create a new CSV file". Other
-    // write failures throw VandrelError, leaving any old file as it was.
+    // "Save to CSV": asks for a file and starts writing table to it, off the
+    // GUI thread; no table or cancel: nothing happens. While a save of this
+    // window runs, or another window writes the chosen file, a second one is
+    // refused with kSaveRunningMessage. The outcome comes on the GUI thread
+    // when the write ends: a file that cannot be created or replaced gives the
+    // message box "Unable to Overwrite or Create a new CSV file"; another
+    // write failure goes to the unhandled-exception report, leaving any old
+    // file as it was. A table with a short series throws VandrelError here.
     void SaveCSVfile(const ResultSpeedTablePtr &table);
 
+    // A save started here has not ended yet.
+    bool IsSaving() const { return mSave != nullptr; }
+
     const ResultSpeedTablePtr &ResultSpeedTable() const { return mTable; }
+
+    static constexpr char kSaveRunningMessage[] =
+        "The CSV file is still being saved. Try again once that save is done.";
 
 private:
     ResultsView &mView;
@@ -41,5 +56,11 @@ private:
     ConsoleSink &mConsole;
     FileChooser &mFiles;
     DialogPresenter &mDialogs;
+    CsvSaves &mSaves;
     ResultSpeedTablePtr mTable;
+    // Outcomes of saves arrive through it on the GUI thread.
+    QObject mReceiver;
+    std::shared_ptr<CsvSaves::Save> mSave;
+
+    void SaveEnded(const QString &path, const CsvSaves::Result &result);
 };

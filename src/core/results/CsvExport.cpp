@@ -61,17 +61,8 @@ void AppendSampleLine(QByteArray &out, const ResultSpeedTableClass &table, qsize
     out.append(line, WriteSampleLine(line, table, i) - line);
 }
 
-WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table)
+void CheckSeriesLengths(const ResultSpeedTableClass &table)
 {
-    // The box the user gets says only that it failed; the trace keeps why.
-    const auto cannotCreate = [&](const CheckedSaveFile::Output &file) {
-        ShowWarning(QStringLiteral("CSV export: cannot write %1: %2").arg(path, file.errorString()));
-        return WriteResult::CannotCreate;
-    };
-    CheckedSaveFile::Output file(path);
-    if (!file.Open())
-        return cannotCreate(file);
-
     // Lines are counted by OpticalPins; refuse before the first line rather
     // than stop half way.
     const qsizetype lines = table.OpticalPins.size();
@@ -84,38 +75,76 @@ WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table
                                    .arg(count)
                                    .arg(lines));
     }
+}
+
+QString CannotCreateWarning(const QString &path, const QString &reason)
+{
+    return QStringLiteral("CSV export: cannot write %1: %2").arg(path, reason);
+}
+
+WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table)
+{
+    const WriteOutcome outcome = WriteCSVFile(path, table, nullptr);
+    // The box the user gets says only that it failed; the trace keeps why.
+    if (outcome.result == WriteResult::CannotCreate)
+        ShowWarning(CannotCreateWarning(path, outcome.reason));
+    return outcome.result;
+}
+
+WriteOutcome WriteCSVFile(const QString &path, const ResultSpeedTableClass &table,
+                          const CheckedSaveFile::StopSignal *stop)
+{
+    CheckedSaveFile::Output file(path, stop);
+    const auto notWritten = [&] {
+        return WriteOutcome{file.WasStopped() ? WriteResult::Stopped : WriteResult::CannotCreate, file.errorString()};
+    };
+    if (!file.Open())
+        return notWritten();
+
+    CheckSeriesLengths(table);
+    const qsizetype lines = table.OpticalPins.size();
 
     constexpr qsizetype kChunk = 1 << 20;
     std::vector<char> buffer(kChunk + kMaxLineLength);
     char *const start = buffer.data();
     char *p = start;
+    struct StoppedWrite
+    {
+    };
     const auto writeFailed = [&] {
         return VandrelError(VandrelError::IOError,
                             QStringLiteral("CSV export: writing %1 failed: %2").arg(path, file.errorString()));
     };
     const auto flush = [&] {
-        if (!file.WriteAll(start, p - start))
+        if (!file.WriteAll(start, p - start)) {
+            if (file.WasStopped())
+                throw StoppedWrite{};
             throw writeFailed();
+        }
         p = start;
     };
 
-    p = Copy(p, HeaderLine);
-    p = Copy(p, kPlatformLineEnding);
-    for (qsizetype i = 0; i < lines; ++i) {
-        p = WriteSampleLine(p, table, i);
+    try {
+        p = Copy(p, HeaderLine);
         p = Copy(p, kPlatformLineEnding);
-        if (p - start >= kChunk)
-            flush();
+        for (qsizetype i = 0; i < lines; ++i) {
+            p = WriteSampleLine(p, table, i);
+            p = Copy(p, kPlatformLineEnding);
+            if (p - start >= kChunk)
+                flush();
+        }
+        flush();
+    } catch (const StoppedWrite &) {
+        return notWritten();
     }
-    flush();
 
     if (!file.Commit()) {
         // The complete file could not take the old one's place.
-        if (file.ReplaceRefused())
-            return cannotCreate(file);
+        if (file.ReplaceRefused() || file.WasStopped())
+            return notWritten();
         throw writeFailed();
     }
-    return WriteResult::Written;
+    return WriteOutcome{};
 }
 
 } // namespace CsvExport

@@ -2,6 +2,10 @@
 
 #include "results/ResultSpeedTable.h"
 
+namespace CheckedSaveFile {
+class StopSignal;
+}
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,6 +25,13 @@ void AppendSampleLine(QByteArray &out, const ResultSpeedTableClass &table, qsize
 enum class WriteResult {
     Written,
     CannotCreate, // the file could not be created, opened or replaced; nothing changed
+    Stopped,      // stopped on request before it was complete; a file on disk is as it was
+};
+
+struct WriteOutcome
+{
+    WriteResult result = WriteResult::Written;
+    QString reason; // why, when not Written
 };
 
 // Writes the whole file through CheckedSaveFile::Output: a regular file stays
@@ -31,5 +42,18 @@ enum class WriteResult {
 // was (a stream keeps what it already took). CannotCreate is traced with its
 // reason, e.g. a named pipe that nobody reads.
 WriteResult WriteCSVFile(const QString &path, const ResultSpeedTableClass &table);
+
+// The same write, stoppable from another thread through stop, tracing
+// nothing: it may run off the GUI thread, and whoever gets the outcome traces
+// CannotCreateWarning on the GUI thread.
+WriteOutcome WriteCSVFile(const QString &path, const ResultSpeedTableClass &table,
+                          const CheckedSaveFile::StopSignal *stop);
+
+// The trace line of a file that could not be created.
+QString CannotCreateWarning(const QString &path, const QString &reason);
+
+// Throws VandrelError OutOfBounds when a written series is shorter than
+// OpticalPins (nothing is written then).
+void CheckSeriesLengths(const ResultSpeedTableClass &table);
 
 } // namespace CsvExport

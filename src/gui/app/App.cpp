@@ -9,6 +9,7 @@
 #include "reports/Clock.h"
 #include "reports/Logger.h"
 #include "reports/ProblemReport.h"
+#include "results/CsvSaves.h"
 #include "reports/SendProgressDialog.h"
 #include "app/AppLogic.h"
 #include "menu/MainMenuBar.h"
@@ -71,6 +72,7 @@ App::App(int &argc, char **argv, AppPlatform platform)
         mPlatform.screen = mOwnScreen.get();
     }
     mFiles = std::make_unique<QtFileChooser>();
+    mSaves = std::make_unique<CsvSaves>();
     mServices.keys = mPlatform.keys;
     mServices.dialogs = mPlatform.dialogs;
     mRunning = std::make_unique<RunningAppServices>(mServices);
@@ -102,6 +104,7 @@ App::App(int &argc, char **argv, AppPlatform platform)
 
 App::~App()
 {
+    mSaves->StopAll();
     mRunning.reset();
 }
 
@@ -204,6 +207,9 @@ void App::Event_Closing()
     if (mClosed)
         return;
     mClosed = true;
+    // A CSV save that still runs ends here: a file keeps its old content, and a
+    // pipe's reader cannot hold the quit up.
+    mSaves->StopAll();
     // An end before the opening read the file (the display gone while the restore question
     // is open): the store holds nothing of the user's, and saving it would empty the file.
     if (!mPrefsRead) {
@@ -250,6 +256,7 @@ MainWindow *App::NewMainWindow()
 {
     MainWindowServices services;
     services.files = mFiles.get();
+    services.saves = mSaves.get();
     services.ports = &SystemSerialPorts();
     services.keys = mServices.keys;
     services.dialogs = mServices.dialogs;

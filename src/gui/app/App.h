@@ -10,6 +10,7 @@
 
 class DialogPresenter;
 class FileChooser;
+class CsvSaves;
 class Clock;
 class KeyStateSource;
 class ProblemReporter;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<DialogPresenter> mOwnDialogs;
     std::unique_ptr<ScreenAreaSource> mOwnScreen;
     std::unique_ptr<FileChooser> mFiles;
+    std::unique_ptr<CsvSaves> mSaves;
     std::unique_ptr<Clock> mClock;
     std::unique_ptr<ProblemReporter> mReporter;
     std::unique_ptr<ToolbarPictures> mPictures;

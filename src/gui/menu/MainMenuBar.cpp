@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWindow>
 
 #include "log/HandlerGuard.h"
@@ -42,7 +43,10 @@ MainMenuBar::MainMenuBar()
     Untitled0();
     Untitled1();
     Untitled2();
-    connect(qApp, &QApplication::focusChanged, this, &MainMenuBar::Refresh);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        MenuHandlers::FocusMoved(old, now);
+        Refresh();
+    });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainMenuBar::Refresh);
     Refresh();
 }
@@ -140,6 +144,27 @@ QMenuBar *MainMenuBar::MakeMenuBar(QWidget *window) const
     for (QMenu *m : mMenus)
         bar->addMenu(m);
     return bar;
+}
+
+QMenu *MainMenuBar::ContextMenu(QWidget *control, const QStringList &entries) const
+{
+    auto *menu = new QMenu(control);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> target(control);
+    for (const QString &name : entries) {
+        const QAction *entry = Entry(name);
+        if (!entry)
+            continue;
+        QAction *a = menu->addAction(entry->text());
+        a->setObjectName(entry->objectName());
+        a->setShortcut(entry->shortcut()); // shown only: the entry itself takes the keys
+        a->setEnabled(MenuHandlers::ReachableOn(control, name));
+        connect(a, &QAction::triggered, menu, Guard([target, name] {
+                    if (target)
+                        MenuHandlers::DispatchOn(target, name);
+                }));
+    }
+    return menu;
 }
 
 void MainMenuBar::AddShortcutsTo(QWidget *window) const

@@ -32,6 +32,11 @@ public:
     // Lets a window without a menu bar take the entries' shortcuts.
     void AddShortcutsTo(QWidget *window) const;
 
+    // A context menu of the named Edit entries for one text control: the same captions and
+    // shortcuts, each enabled as the entry is with that control focused, acting on it alone.
+    // It deletes itself once closed.
+    QMenu *ContextMenu(QWidget *control, const QStringList &entries) const;
+
     // Enables each entry by whether a handler is reachable from the front window.
     void Refresh();
     static void RefreshIfBuilt();

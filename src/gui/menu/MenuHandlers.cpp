@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
@@ -28,6 +30,20 @@ Registry &registry()
 {
     static Registry r;
     return r;
+}
+
+// A menu bar that was worked with the keyboard takes the focus whenever it opens, and an open
+// menu may take it too: neither is a control the user works in.
+bool IsMenu(const QWidget *w)
+{
+    return qobject_cast<const QMenuBar *>(w) || qobject_cast<const QMenu *>(w);
+}
+
+// The control that had the focus when a menu took it, while a menu has it.
+QPointer<QWidget> &beforeMenu()
+{
+    static QPointer<QWidget> w;
+    return w;
 }
 
 QString key(const QString &name)
@@ -237,15 +253,35 @@ bool MenuHandlers::Dispatch(const QString &name)
     return walk(name, true);
 }
 
+bool MenuHandlers::ReachableOn(QWidget *control, const QString &name)
+{
+    return textControlOp(control, editCommand(key(name)), false);
+}
+
+bool MenuHandlers::DispatchOn(QWidget *control, const QString &name)
+{
+    return textControlOp(control, editCommand(key(name)), true);
+}
+
 QWidget *MenuHandlers::FrontWindow()
 {
     return QApplication::activeWindow();
+}
+
+void MenuHandlers::FocusMoved(QWidget *old, QWidget *now)
+{
+    if (!IsMenu(now))
+        beforeMenu() = nullptr;
+    else if (!IsMenu(old))
+        beforeMenu() = old;
 }
 
 QWidget *MenuHandlers::FocusedControl()
 {
     QWidget *front = FrontWindow();
     QWidget *focus = QApplication::focusWidget();
+    if (IsMenu(focus))
+        focus = beforeMenu();
     if (!front || !focus || focus->window() != front)
         return nullptr;
     return focus;

@@ -25,8 +25,16 @@ public:
     // Runs the chain for the name; true when a handler took it.
     static bool Dispatch(const QString &name);
 
+    // An editing command (EditCopy, EditSelectAll, ...) on one text control, as the Edit menu
+    // would carry it out with that control in the user's hands.
+    static bool ReachableOn(QWidget *control, const QString &name);
+    static bool DispatchOn(QWidget *control, const QString &name);
+
     // The window the commands go to: the active window, or null.
     static QWidget *FrontWindow();
-    // The focused control of the front window, or null.
+    // The control of the front window that the user is in, or null. While a menu or the menu
+    // bar holds the keyboard, the control that had the focus before it.
     static QWidget *FocusedControl();
+    // Follows the keyboard focus (QApplication::focusChanged) for FocusedControl.
+    static void FocusMoved(QWidget *old, QWidget *now);
 };

@@ -1,19 +1,26 @@
 #include "window/ConsoleView.h"
 
 #include "log/LineEnding.h"
+#include "menu/MainMenuBar.h"
+#include "menu/MenuHandlers.h"
 #include "reports/Clock.h"
+#include "window/ConsoleAccessible.h"
 #include "window/ConsoleCells.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStringView>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -68,6 +75,9 @@ ConsoleView::ConsoleView(Clock &clock, QWidget *parent)
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     viewport()->setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Room inside the frame for the focus ring, beside the text (the scroll bar keeps its place).
+    setViewportMargins(1, 1, 0, 1);
+    ConsoleAccessible::Install();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!mAdjusting)
             mFollow = value >= verticalScrollBar()->maximum();
@@ -468,6 +478,7 @@ void ConsoleView::Sync()
         bar->setValue(maximum);
     mAdjusting = false;
     viewport()->update();
+    AnnounceText();
 }
 
 void ConsoleView::scrollContentsBy(int, int)
@@ -548,7 +559,7 @@ qreal ConsoleView::Advance(const QString &cluster) const
 void ConsoleView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorGroup group = ShowsFocus() ? QPalette::Active : QPalette::Inactive;
     const QColor base = palette().color(group, QPalette::Base);
     const QColor text = palette().color(group, QPalette::Text);
     const QColor selectedText = palette().color(group, QPalette::HighlightedText);
@@ -718,6 +729,11 @@ void ConsoleView::DrawCells(QPainter &painter, const Row &row, int top, qsizetyp
     flush();
 }
 
+bool ConsoleView::ShowsFocus() const
+{
+    return hasFocus() || MenuHandlers::FocusedControl() == this;
+}
+
 // ---- Selection ----
 
 qsizetype ConsoleView::Snap(qsizetype pos, bool forward) const
@@ -851,6 +867,11 @@ void ConsoleView::SelectWordAt(qsizetype pos)
 
 bool ConsoleView::event(QEvent *event)
 {
+    if (event->type() == QEvent::Paint) {
+        const bool done = QAbstractScrollArea::event(event); // the frame
+        PaintFocusRing();
+        return done;
+    }
     // Copy and Select All are the console's own while it has the focus, as in a text editor.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -1012,4 +1033,145 @@ void ConsoleView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
+}
+
+void ConsoleView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = MainMenuBarInstance().ContextMenu(
+        this, {QStringLiteral("EditCopy"), QStringLiteral("EditSelectAll")});
+    menu->popup(event->globalPos());
+}
+
+// ---- Focus look and assistive technology ----
+
+void ConsoleView::PaintFocusRing()
+{
+    QPainter painter(this);
+    const QRect inside = contentsRect();
+    if (!ShowsFocus()) {
+        // The ring's room takes the text's background.
+        painter.fillRect(inside, palette().brush(QPalette::Active, QPalette::Base));
+        return;
+    }
+    const QColor ring = palette().color(QPalette::Active, QPalette::Highlight);
+    painter.fillRect(inside, ring);
+    painter.setPen(QPen(ring, 0));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+bool ConsoleView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        AnnounceSelection();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ConsoleView::AnnounceText()
+{
+    const qsizetype size = mText.size();
+    if (size == mAnnounced)
+        return;
+    // Qt hands them on only while a reader listens; the text is not copied for nobody.
+    if (!QAccessible::isActive()) {
+        mAnnounced = size;
+        return;
+    }
+    if (size < mAnnounced) {
+        // Emptied: how much went is what a reader needs; the text itself is gone.
+        QAccessibleTextRemoveEvent removed(this, 0, QString(mAnnounced, QLatin1Char(' ')));
+        QAccessible::updateAccessibility(&removed);
+        mAnnounced = 0;
+    }
+    if (size > mAnnounced) {
+        QAccessibleTextInsertEvent inserted(this, int(std::min<qsizetype>(mAnnounced, INT_MAX)), mText.mid(mAnnounced));
+        QAccessible::updateAccessibility(&inserted);
+    }
+    mAnnounced = size;
+}
+
+void ConsoleView::AnnounceSelection()
+{
+    if (mAnchor == mAnnouncedAnchor && mCursor == mAnnouncedCursor)
+        return;
+    mAnnouncedAnchor = mAnchor;
+    mAnnouncedCursor = mCursor;
+    if (!QAccessible::isActive())
+        return;
+    if (mAnchor != mCursor) {
+        QAccessibleTextSelectionEvent selected(this, int(std::min(mAnchor, mCursor)), int(std::max(mAnchor, mCursor)));
+        selected.setCursorPosition(int(mCursor));
+        QAccessible::updateAccessibility(&selected);
+    } else {
+        QAccessibleTextCursorEvent moved(this, int(mCursor));
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+void ConsoleView::SetSelection(qsizetype anchor, qsizetype cursor)
+{
+    mAnchor = Snap(anchor, false);
+    MoveCursor(Snap(cursor, cursor >= anchor), true);
+    SetPrimarySelection();
+}
+
+QRect ConsoleView::CharacterRect(qsizetype pos) const
+{
+    if (pos < 0 || pos >= mText.size())
+        return QRect();
+    const qint64 rowNumber = RowOfPosition(pos);
+    const Row row = RowAt(rowNumber);
+    // The character with the marks drawn on it: what its cells show.
+    const qsizetype next = std::min(Snap(pos + 1, true), row.end);
+    qreal x0, x1;
+    if (Shaped(row)) {
+        QTextLayout layout;
+        LayOut(layout, row);
+        // Where the engine put its glyphs; a caret position is ambiguous where directions meet.
+        QRectF box;
+        for (const QGlyphRun &run : layout.glyphRuns(int(pos - row.begin), int(std::max<qsizetype>(next - pos, 1))))
+            box |= run.boundingRect();
+        const QTextLine line = layout.lineAt(0);
+        x0 = kMargin + (box.isEmpty() ? line.cursorToX(int(pos - row.begin)) : box.left());
+        x1 = kMargin + (box.isEmpty() ? line.cursorToX(int(next - row.begin)) : box.right());
+        if (x1 < x0)
+            std::swap(x0, x1);
+    } else {
+        x0 = kMargin + qreal(CellsTo(row, pos)) * mCellWidth;
+        x1 = kMargin + qreal(CellsTo(row, next)) * mCellWidth;
+    }
+    if (next <= pos) // a line's end: the cell after its last character
+        x1 = x0 + mCellWidth;
+    const int y = int(std::clamp<qint64>((rowNumber - TopRow()) * mLineHeight, INT_MIN / 2, INT_MAX / 2));
+    // Neighbours share their boundary's rounding: every pixel is one character's.
+    return QRect(QPoint(qRound(x0), y), QPoint(qRound(x1) - 1, y + mLineHeight - 1));
+}
+
+qsizetype ConsoleView::CharacterAt(QPoint point) const
+{
+    if (!viewport()->rect().contains(point) || mText.isEmpty())
+        return -1;
+    const qsizetype pos = PositionAt(point);
+    for (qsizetype candidate : {pos - 1, pos})
+        if (candidate >= 0 && CharacterRect(candidate).contains(point))
+            return candidate;
+    // Where directions meet the nearest boundary may lie elsewhere in the row: look at it all.
+    const Row row = RowAt(RowOfPosition(std::min(pos, mText.size() - 1)));
+    if (Shaped(row))
+        for (qsizetype i = row.begin; i < row.end; i = Snap(i + 1, true))
+            if (CharacterRect(i).contains(point))
+                return i;
+    // Past a row's last character: that row's end.
+    return std::min(pos, mText.size() - 1);
+}
+
+void ConsoleView::ScrollToText(qsizetype start, qsizetype end)
+{
+    const qint64 first = RowOfPosition(std::clamp<qsizetype>(start, 0, mText.size()));
+    const qint64 last = RowOfPosition(std::clamp<qsizetype>(end, 0, mText.size()));
+    const qint64 top = TopRow();
+    const int page = PageRows();
+    if (first < top || last - first >= page)
+        verticalScrollBar()->setValue(int(std::min<qint64>(first, INT_MAX)));
+    else if (last >= top + page)
+        verticalScrollBar()->setValue(int(std::min<qint64>(last - page + 1, INT_MAX)));
 }

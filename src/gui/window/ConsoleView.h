@@ -61,8 +61,21 @@ public:
     void Flush();
     // Lines of the text: its line feeds and one.
     qsizetype LineCount() const { return qsizetype(mLineStart.size()); }
-    // Nothing here is ever typed into.
-    bool isReadOnly() const { return true; }
+
+    // Whether the console looks focused: it has the focus, or a menu borrowed the keyboard
+    // from it.
+    bool ShowsFocus() const;
+
+    // For assistive technology (ConsoleAccessible): the caret and the selection's other end,
+    // selecting, where a character shows (viewport coordinates, one row high) and which is at
+    // a point, and scrolling text into view.
+    qsizetype CursorPosition() const { return mCursor; }
+    qsizetype AnchorPosition() const { return mAnchor; }
+    void SetSelection(qsizetype anchor, qsizetype cursor);
+    QRect CharacterRect(qsizetype pos) const;
+    // The character at a point of the viewport, or -1 when none is shown there.
+    qsizetype CharacterAt(QPoint point) const;
+    void ScrollToText(qsizetype start, qsizetype end);
 
     QString SelectedText() const;
     bool HasSelectedText() const override { return mAnchor != mCursor; }
@@ -82,6 +95,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -174,6 +189,12 @@ private:
     void SelectWordAt(qsizetype pos);
     void SetPrimarySelection();
     void AutoScroll();
+    // Tells assistive technology of the text that came (or went) since it was last told, as
+    // the screen catches up, and of a moved caret or selection, as the screen shows it.
+    void AnnounceText();
+    void AnnounceSelection();
+    // The focused look: the frame and a ring inside it in the highlight colour.
+    void PaintFocusRing();
 
     QString mText;
     std::vector<qint64> mLineStart{0};
@@ -196,6 +217,10 @@ private:
     bool mSelecting = false;
     QPoint mLastMouse;
     QTimer mAutoScroll;
+    // What assistive technology was last told: the text's length, the selection.
+    qsizetype mAnnounced = 0;
+    qsizetype mAnnouncedAnchor = 0;
+    qsizetype mAnnouncedCursor = 0;
 
     // Whether the view keeps the last row in view: until the user scrolls away from it.
     bool mFollow = true;

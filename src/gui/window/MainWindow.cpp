@@ -7,6 +7,7 @@
 #include "results/CaptureResultsController.h"
 #include "window/AnchorLayout.h"
 #include "window/ConsoleView.h"
+#include "window/DefaultPushButton.h"
 #include "window/JewelClass.h"
 #include "menu/MainMenuBar.h"
 #include "window/MainWindowLayout.h"
@@ -79,7 +80,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
 {
     // The application hands every window its services; a window makes none of its own.
     if (!mServices.files || !mServices.ports || !mServices.keys || !mServices.dialogs || !mServices.clock
-        || !mServices.pictures)
+        || !mServices.pictures || !mServices.saves)
         throw VandrelError(VandrelError::NilObject, QStringLiteral("MainWindow: a service is missing"));
     mContent = new ContentWidget(this);
     mContent->setObjectName(QStringLiteral("ContentArea"));
@@ -171,7 +172,7 @@ void MainWindow::_CreateControls0()
     mPanelPages = new PagePanel;
     mResultsPage = new ResultsPage(*mAnchors);
     mResults = std::make_unique<CaptureResultsController>(*mResultsPage, *mPanelPages, *mMessageArea,
-                                                          *mServices.files, *mServices.dialogs);
+                                                          *mServices.files, *mServices.dialogs, *mServices.saves);
 
     // 1. CommandMgr: the serial link with its design settings, and what belongs to it: the
     // chooser's logic (its rows live on the combo box placed as control 3), both timers
@@ -186,7 +187,7 @@ void MainWindow::_CreateControls0()
     mDevice->ReconnectDelay().setObjectName(QStringLiteral("ReconnectDelay"));
 
     // 2. PBConnect
-    mPBConnect = new QPushButton;
+    mPBConnect = new DefaultPushButton;
     Place(mPBConnect, "PBConnect");
     mPBConnect->setDefault(true);
     Bind(mPBConnect, &QPushButton::clicked, [this] { PBConnect_Pressed(); });
@@ -283,7 +284,7 @@ void MainWindow::_CreateControls0()
     Place(mGBWiFiNetwork, "GBWiFiNetwork");
 
     // 22. PBAddWiFiNetwork
-    mPBAddWiFiNetwork = new QPushButton;
+    mPBAddWiFiNetwork = new DefaultPushButton;
     Place(mPBAddWiFiNetwork, "PBAddWiFiNetwork");
     mPBAddWiFiNetwork->setDefault(true);
     Bind(mPBAddWiFiNetwork, &QPushButton::clicked, [this] { PBAddWiFiNetwork_Pressed(); });

@@ -9,6 +9,7 @@
 
 class AnchorLayout;
 class CaptureResultsController;
+class CsvSaves;
 class ComboBoxPopupMenu;
 class CommandManager;
 class DialogPresenter;
@@ -45,6 +46,7 @@ struct MainWindowServices
     KeyStateSource *keys = nullptr;
     DialogPresenter *dialogs = nullptr;
     ToolbarPictures *pictures = nullptr; // shared by the windows
+    CsvSaves *saves = nullptr; // writes the CSV files
     std::shared_ptr<PrefManagerClass> prefs; // null: no store, the chosen port is not kept
     Clock *clock = nullptr; // times the console's catching up
 };

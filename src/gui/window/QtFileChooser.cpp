@@ -1,7 +1,6 @@
 #include "window/QtFileChooser.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 
 QString QtFileChooser::ChooseSaveFile(const QString &initialFolder, const QString &prompt,
@@ -13,7 +12,10 @@ QString QtFileChooser::ChooseSaveFile(const QString &initialFolder, const QStrin
     dialog.setFileMode(QFileDialog::AnyFile);
     // The prompt stands by the name field; a native dialog may not show it.
     dialog.setLabelText(QFileDialog::FileName, prompt);
-    dialog.selectFile(QDir(initialFolder).filePath(suggestedName));
+    // The bare name in the folder: a path here would be shown, and saved, as typed
+    // relative to wherever the dialog fell back to when the folder is missing.
+    dialog.setDirectory(initialFolder);
+    dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);

@@ -152,9 +152,11 @@ private Q_SLOTS:
         WindowTestPorts none;
         QtFileChooser files;
         ToolbarPictures pictures({});
+        CsvSaves saves;
         MainWindowServices services;
         services.files = &files;
         services.pictures = &pictures;
+        services.saves = &saves;
         services.ports = &none;
         services.keys = gKeys;
         services.dialogs = &failing;

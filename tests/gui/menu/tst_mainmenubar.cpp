@@ -260,6 +260,62 @@ private slots:
         QVERIFY(!MenuHandlers::Dispatch("EditCopy"));
     }
 
+    // Once a menu was worked with the keyboard, the bar takes the focus whenever it opens;
+    // the Edit entries still belong to the control the user was in.
+    void editEntriesFollowTheUsersControlAfterKeyboardUse()
+    {
+        MainMenuBar &bar = MainMenuBarInstance();
+        TestWindow w;
+        activate(&w);
+        w.field->setText(QStringLiteral("device line"));
+        w.field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w.field);
+        QMenuBar *menuBar = w.menuBar();
+        QMenu *edit = bar.Menu("EditMenu");
+        const QPoint editAt = menuBar->actionGeometry(bar.EditMenu()).center();
+
+        // The entries as the menu shows (aboutToShow) and while it is open.
+        QStringList wrong;
+        const auto look = [&](const QString &when) {
+            if (!bar.EditCopy()->isEnabled())
+                wrong << when + ": Copy disabled";
+            if (!bar.EditSelectAll()->isEnabled())
+                wrong << when + ": Select All disabled";
+            if (MenuHandlers::FocusedControl() != w.field)
+                wrong << when + ": the commands go elsewhere";
+        };
+        int opening = 0;
+        connect(edit, &QMenu::aboutToShow, &w, [&] { look(QStringLiteral("opening %1").arg(opening)); });
+        const auto openEditWithTheMouse = [&] {
+            ++opening;
+            w.field->selectAll();
+            QTest::mouseClick(menuBar, Qt::LeftButton, {}, editAt);
+            QTRY_VERIFY(edit->isVisible());
+            look(QStringLiteral("opening %1, open").arg(opening));
+        };
+
+        // Down, Escape, Escape: the menu, then the bar's keyboard mode, are left.
+        openEditWithTheMouse();
+        QTest::keyClick(edit, Qt::Key_Down);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), w.field);
+        // Alt alone puts the bar in keyboard mode, with the focus; the mouse opens Edit then.
+        QTest::keyClick(w.field, Qt::Key_Alt);
+        QTRY_COMPARE(QApplication::focusWidget(), menuBar);
+        openEditWithTheMouse();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+
+        // Copy chosen by its mnemonic while the bar holds the keyboard copies from the field.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(edit, Qt::Key_C);
+        QTRY_VERIFY(!edit->isVisible());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("device line"));
+        QTRY_COMPARE(QApplication::focusWidget(), w.field);
+        edit->disconnect(&w);
+    }
+
     void editShortcutsActOnceInATextField()
     {
         TestWindow w;

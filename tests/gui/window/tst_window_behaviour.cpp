@@ -110,6 +110,8 @@ private slots:
     void badCaptureChangesNothing();
     void saveToCsv();
     void saveDialogAsked();
+    void saveDialogOffersANameThatSaves_data();
+    void saveDialogOffersANameThatSaves();
     void keyDown_data();
     void keyDown();
     void keysReachTheWindow();
@@ -307,7 +309,7 @@ void TestWindowBehaviour::listAndChartPlacedWhenTheListOpens()
 void TestWindowBehaviour::windowWithoutItsServicesIsRefused()
 {
     const MainWindowServices all = WindowTestServices();
-    for (int missing = 0; missing < 6; ++missing) {
+    for (int missing = 0; missing < 7; ++missing) {
         MainWindowServices services = all;
         switch (missing) {
         case 0: services.files = nullptr; break;
@@ -315,6 +317,7 @@ void TestWindowBehaviour::windowWithoutItsServicesIsRefused()
         case 2: services.keys = nullptr; break;
         case 3: services.dialogs = nullptr; break;
         case 4: services.pictures = nullptr; break;
+        case 5: services.saves = nullptr; break;
         default: services.clock = nullptr; break;
         }
         try {
@@ -363,6 +366,7 @@ void TestWindowBehaviour::saveToCsv()
     QVERIFY(dir.isValid());
     files.answer = dir.filePath(QStringLiteral("out.csv"));
     w.PBSaveAsCSV()->click();
+    QTRY_VERIFY(!w.Results().IsSaving());
     QCOMPARE(files.asked.size(), 1);
     QCOMPARE(files.asked[0].mid(1), (QStringList{"Choose file name and location", "Vandrel Data.csv",
                                                  "Saving a CSV file"}));
@@ -377,6 +381,7 @@ void TestWindowBehaviour::saveToCsv()
     // A file that cannot be made: the message box, through the window's dialogs.
     files.answer = dir.filePath(QStringLiteral("no/such/folder/out.csv"));
     w.PBSaveAsCSV()->click();
+    QTRY_VERIFY(!w.Results().IsSaving());
     QCOMPARE(dialogs.messages, QStringList{"Unable to Overwrite or Create a new CSV file"});
 }
 
@@ -413,13 +418,63 @@ void TestWindowBehaviour::saveDialogAsked()
     QCOMPARE(title, QStringLiteral("Saving a CSV file"));
     QCOMPARE(prompt, QStringLiteral("Choose file name and location"));
     QCOMPARE(QFileInfo(selected).fileName(), QStringLiteral("Vandrel Data.csv"));
+    // The Documents folder where there is one, else the home folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QCOMPARE(QFileInfo(selected).absolutePath(),
-             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+             QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).absolutePath());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("chosen.csv"))));
 
     answer(true);
     w.PBSaveAsCSV()->click();
+    QTRY_VERIFY(!w.Results().IsSaving());
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("chosen.csv"))));
+}
+
+// Pressing Save on what the dialog offers saves, with or without a Documents folder.
+void TestWindowBehaviour::saveDialogOffersANameThatSaves_data()
+{
+    QTest::addColumn<bool>("documents");
+    QTest::newRow("no Documents folder") << false;
+    QTest::newRow("a Documents folder") << true;
+}
+
+void TestWindowBehaviour::saveDialogOffersANameThatSaves()
+{
+    QFETCH(bool, documents);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    if (documents)
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QString folder = documents ? home.filePath(QStringLiteral("Documents")) : home.path();
+
+    WindowTestDialogs dialogs;
+    MainWindowServices services = WindowTestServices(nullptr, nullptr, &dialogs);
+    MainWindow w(services);
+    w.Results().HandleJSONText(QByteArray(kCapture));
+    QString shownFolder, shownName;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownFolder = dialog->directory().absolutePath();
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            shownName = name->text();
+        QMetaObject::invokeMethod(dialog, "accept"); // Save, as offered
+    });
+    w.PBSaveAsCSV()->click();
+    QTRY_VERIFY(!w.Results().IsSaving());
+    QCOMPARE(shownFolder, folder);
+    QCOMPARE(shownName, QStringLiteral("Vandrel Data.csv"));
+    QCOMPARE(dialogs.boxes, QStringList{});
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("Vandrel Data.csv"))));
 }
 
 void TestWindowBehaviour::keyDown_data()

@@ -5,6 +5,8 @@
 #include "window/JewelClass.h"
 #include "window/ConsoleView.h"
 #include "window/MainWindow.h"
+#include "log/LineEnding.h"
+#include "menu/MenuHandlers.h"
 #include "results/CaptureResultsController.h"
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -324,6 +327,7 @@ private slots:
     void buildingCallsNoHandler();
     void wifiPageTexts();
     void passwordIsMasked();
+    void consoleTakesNoTyping();
     void twoWindowsShareNothing();
     void plotAreaKeepsItsShare_data();
     void plotAreaKeepsItsShare();
@@ -653,7 +657,6 @@ void TestWindowLayout::initialStates()
     QCOMPARE(w->PanelPages()->count(), 3);
     QCOMPARE(w->PanelPages()->currentIndex(), 0);
     QCOMPARE(w->MessageArea()->Text(), QString());
-    QVERIFY(w->MessageArea()->isReadOnly());
     QCOMPARE(w->MessageArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(w->MessageArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     // No length limit: a line longer than any text area's default limit is kept whole.
@@ -752,6 +755,41 @@ void TestWindowLayout::passwordIsMasked()
     QCOMPARE(w.tfPassword()->text(), QStringLiteral("s3cret |x"));
     QVERIFY(!w.tfPassword()->displayText().contains(QStringLiteral("s3cret")));
     QCOMPARE(w.tfSSID()->echoMode(), QLineEdit::Normal);
+}
+
+// The console is read-only: keys typed into it, pasting, cutting and deleting leave its text
+// alone; only the window's own line for every key (Event_KeyDown) is added.
+void TestWindowLayout::consoleTakesNoTyping()
+{
+    auto w = OpenWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    ConsoleView *console = w->MessageArea();
+    console->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), console);
+    console->StatusMessage(QStringLiteral("device line"));
+    console->SelectAllText();
+    const QString before = console->Text();
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+    for (const char *command : {"EditPaste", "EditCut", "EditClear", "EditUndo"}) {
+        QVERIFY2(!MenuHandlers::Reachable(QLatin1String(command)), command);
+        QVERIFY2(!MenuHandlers::Dispatch(QLatin1String(command)), command);
+    }
+    QVERIFY(MenuHandlers::Reachable(QStringLiteral("EditCopy"))); // the check can see the console
+
+    const QList<QPair<int, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_X, {}},         {Qt::Key_Space, {}},  {Qt::Key_Return, {}},
+        {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}}, {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Insert, Qt::ShiftModifier},
+    };
+    for (const auto &[key, modifiers] : keys)
+        QTest::keyClick(console, Qt::Key(key), modifiers);
+    QString keyLines;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        keyLines += QStringLiteral("Window KeyDown event") + PlatformLineEnding();
+    QCOMPARE(console->Text(), before + keyLines);
 }
 
 void TestWindowLayout::twoWindowsShareNothing()
