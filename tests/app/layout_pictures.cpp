@@ -1,7 +1,8 @@
 // Pictures of the results page and the log window as a user sees them, for checking the layout
 // by eye: the application as main() builds it, its first window connected to the fake device.
 // Run it on a display (Xvfb):
-//   layout_pictures <folder>
+//   layout_pictures <folder> [points]
+// (points: the desktop font's size, for a desktop that has a larger one)
 // writes results-<what>-<size>.png for the results page before a capture and with 0, 1, 2 and
 // 4 series at the opening size, the minimum size and the whole screen, and logger.png.
 
@@ -42,9 +43,14 @@ void Tick(MainWindow *w, bool is, bool ia, bool os, bool oa)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: layout_pictures <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: layout_pictures <folder> [points]\n");
         return 2;
+    }
+    if (argc == 3) {
+        QFont font(QStringLiteral("Sans Serif"));
+        font.setPointSizeF(QString::fromLocal8Bit(argv[2]).toDouble());
+        QApplication::setFont(font);
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(folder);

@@ -1,6 +1,7 @@
 #include "results/ResultsPage.h"
 
 #include "app/HandlerGuard.h"
+#include "results/SeriesCheckBox.h"
 #include "results/SpeedsChart.h"
 #include "results/SpeedsListbox.h"
 #include "window/AnchorLayout.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -86,7 +88,7 @@ void ResultsPage::CreateSeriesBoxes()
         {&mCBOverallSpeed, "CBOverallSpeed", true},
     };
     for (const auto &b : boxes) {
-        *b.field = new QCheckBox;
+        *b.field = new SeriesCheckBox;
         Place(*b.field, b.name);
         (*b.field)->setChecked(b.ticked);
         connect(*b.field, &QCheckBox::toggled, this, Guard([this] { SeriesBox_ValueChanged(); }));
@@ -124,14 +126,32 @@ void ResultsPage::AdjustGraphNListbox(int chartEnd)
 
 void ResultsPage::AdjustCBPositions()
 {
-    if (!mSpeedsGraph || !mCBIntervalSpeed)
+    if (!mSpeedsGraph || !mPBSaveAsCSV || !mCBIntervalSpeed)
         return;
-    // Tops and widths stay; all four boxes are as wide as the first.
-    const QRect chart = mAnchors.Bounds(mSpeedsGraph);
-    const auto lefts = ML::SpreadCheckBoxes(chart.left(), chart.width(), mCBIntervalSpeed->width());
     QCheckBox *const leftToRight[] = {mCBIntervalSpeed, mCBIntervalAccel, mCBOverallSpeed, mCBOverallAccel};
+    const QRect chart = mAnchors.Bounds(mSpeedsGraph);
+    const QRect save = mAnchors.Bounds(mPBSaveAsCSV);
+    int spacing = mCBIntervalSpeed->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, mCBIntervalSpeed);
+    if (spacing < 0)
+        spacing = 6;
+    ML::SeriesBoxRow row;
+    row.chartLeft = chart.left();
+    row.chartWidth = chart.width();
+    // The layout's width, not the present one: a narrow window may have narrowed them.
+    row.boxWidth = ML::ControlNamed("CBIntervalSpeed").width;
     for (int i = 0; i < 4; ++i)
-        mAnchors.SetLeft(leftToRight[i], lefts[i]);
+        row.needed[i] = leftToRight[i]->sizeHint().width();
+    row.roomLeft = save.left() + save.width() + spacing;
+    row.roomRight = mAnchors.Size().width() - spacing;
+    row.minGap = spacing;
+    const auto spans = ML::SpreadCheckBoxes(row);
+    // Tops and heights stay.
+    for (int i = 0; i < 4; ++i) {
+        QRect r = mAnchors.Bounds(leftToRight[i]);
+        r.moveLeft(spans[i].left);
+        r.setWidth(spans[i].width);
+        mAnchors.SetBounds(leftToRight[i], r);
+    }
 }
 
 SeriesSelection ResultsPage::SeriesChecked() const

@@ -71,7 +71,9 @@ private:
     // One body for all four boxes.
     void SeriesBox_ValueChanged();
     void AdjustGraphNListbox(int chartEnd);
-    // Spreads the boxes evenly under the chart; runs on every resize of the area.
+    // Spreads the boxes evenly under the chart, and where they would not fit there apart,
+    // lets them take the room their texts need between "Save to CSV" and the window's edge;
+    // runs on every resize of the area.
     void AdjustCBPositions();
 
     AnchorLayout &mAnchors;

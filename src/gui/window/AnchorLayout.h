@@ -48,6 +48,8 @@ public:
     void SetLeft(QWidget *control, int left);
     void SetWidth(QWidget *control, int width);
     QRect Bounds(const QWidget *control) const;
+    // The area's size the controls stand for.
+    QSize Size() const { return mSize; }
 
     // Places every control for a new area size, in the order they were added.
     void Resize(QSize size);

@@ -95,11 +95,35 @@ inline constexpr std::array<Control, 39> kControls{{
     {"ReconnectDelay", C::None, 0, 0, 0, 0, {}, nullptr, -1},
 }};
 
-// Left edges of the four series boxes, left to right Interval Speed, Interval Accel, Overall
-// Speed, Overall Accel, spread evenly under a chart: one gap before the first box and one
-// between each pair, the gap truncated toward zero (so a chart narrower than four boxes gives
-// a negative gap and overlapping boxes).
-std::array<int, 4> SpreadCheckBoxes(int chartLeft, int chartWidth, int boxWidth);
+// Where one series box stands along the row under the chart, in the area's coordinates.
+struct BoxSpan
+{
+    int left;
+    int width;
+    friend bool operator==(const BoxSpan &, const BoxSpan &) = default;
+};
+
+// What the series boxes' row has to go by; the boxes counted left to right Interval Speed,
+// Interval Accel, Overall Speed, Overall Accel.
+struct SeriesBoxRow
+{
+    int chartLeft = 0;
+    int chartWidth = 0;
+    int boxWidth = 0;              // the layout's width of every box
+    std::array<int, 4> needed{};   // the width each box needs to show its whole text
+    int roomLeft = 0;              // the leftmost a box may start: past "Save to CSV"
+    int roomRight = 0;             // the first pixel no box may reach: the window's edge
+    int minGap = 0;                // the least space between two boxes
+};
+
+// The boxes spread evenly under the chart at the layout's width: one gap before the first
+// box and one between each pair, the gap truncated toward zero. A chart narrower than four
+// such boxes would give a negative gap and boxes drawn over each other; then each box takes
+// the width its text needs, spread evenly under the chart if they fit there at least
+// `minGap` apart, else `minGap` apart ending where the spread would end, started further
+// left as far as `roomLeft`, then reaching further right as far as `roomRight`, and only if
+// even that is too short the widest are cut to one width so that the row fits.
+std::array<BoxSpan, 4> SpreadCheckBoxes(const SeriesBoxRow &row);
 
 // The entry of a control by name; the program's own table, so a missing name is a fault.
 const Control &ControlNamed(const char *name);

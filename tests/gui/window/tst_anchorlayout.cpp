@@ -5,6 +5,8 @@
 #include <QtTest>
 #include <QWidget>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(Anchors)
 
 class TestAnchorLayout : public QObject
@@ -144,20 +146,56 @@ void TestAnchorLayout::spreadCheckBoxes_data()
 {
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("width");
-    QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("design chart") << 272 << 615 << QList<int>{299, 446, 593, 740};
-    QTest::newRow("fraction truncated") << 272 << 617 << QList<int>{299, 446, 593, 740};
-    QTest::newRow("narrower than four boxes overlaps") << 272 << 231 << QList<int>{223, 294, 365, 436};
-    QTest::newRow("exactly four boxes") << 0 << 480 << QList<int>{0, 120, 240, 360};
+    QTest::addColumn<QList<int>>("needed");
+    QTest::addColumn<QList<int>>("lefts");
+    QTest::addColumn<QList<int>>("widths");
+    // Boxes 120 wide in the layout; a window 640 wide: room from 175 to 634, 6 apart at least.
+    const QList<int> texts{113, 107, 110, 104};
+    const QList<int> layout{120, 120, 120, 120};
+    QTest::newRow("design chart") << 272 << 615 << texts << QList<int>{299, 446, 593, 740} << layout;
+    QTest::newRow("fraction truncated") << 272 << 617 << texts << QList<int>{299, 446, 593, 740} << layout;
+    QTest::newRow("exactly four boxes") << 0 << 480 << texts << QList<int>{0, 120, 240, 360} << layout;
+    QTest::newRow("less than a pixel short truncates to no gap")
+        << 272 << 476 << texts << QList<int>{272, 392, 512, 632} << layout;
+    QTest::newRow("narrower than four boxes: own widths spread")
+        << 272 << 475 << texts << QList<int>{280, 401, 516, 634} << texts;
+    QTest::newRow("own widths the least apart") << 272 << 464 << texts << QList<int>{278, 397, 510, 626} << texts;
+    QTest::newRow("own widths start left of the chart")
+        << 272 << 463 << texts << QList<int>{277, 396, 509, 625} << texts;
+    QTest::newRow("own widths as far left as they may")
+        << 272 << 400 << texts << QList<int>{214, 333, 446, 562} << texts;
+    QTest::newRow("own widths reach right past the chart")
+        << 272 << 231 << texts << QList<int>{175, 294, 407, 523} << texts;
+    QTest::newRow("too wide anywhere: cut to one width")
+        << 272 << 231 << QList<int>{135, 127, 131, 124} << QList<int>{175, 291, 407, 523}
+        << QList<int>{110, 110, 110, 110};
+    QTest::newRow("too wide anywhere: the narrow stay whole")
+        << 272 << 231 << QList<int>{200, 60, 200, 60} << QList<int>{175, 341, 407, 573}
+        << QList<int>{160, 60, 160, 60};
 }
 
 void TestAnchorLayout::spreadCheckBoxes()
 {
     QFETCH(int, left);
     QFETCH(int, width);
-    QFETCH(QList<int>, expected);
-    const auto lefts = MainWindowLayout::SpreadCheckBoxes(left, width, 120);
-    QCOMPARE(QList<int>(lefts.begin(), lefts.end()), expected);
+    QFETCH(QList<int>, needed);
+    QFETCH(QList<int>, lefts);
+    QFETCH(QList<int>, widths);
+    MainWindowLayout::SeriesBoxRow row;
+    row.chartLeft = left;
+    row.chartWidth = width;
+    row.boxWidth = 120;
+    std::copy(needed.begin(), needed.end(), row.needed.begin());
+    row.roomLeft = 175;
+    row.roomRight = 634;
+    row.minGap = 6;
+    QList<int> seenLefts, seenWidths;
+    for (const auto &span : MainWindowLayout::SpreadCheckBoxes(row)) {
+        seenLefts.append(span.left);
+        seenWidths.append(span.width);
+    }
+    QCOMPARE(seenLefts, lefts);
+    QCOMPARE(seenWidths, widths);
 }
 
 QTEST_MAIN(TestAnchorLayout)

@@ -19,7 +19,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QScopeGuard>
 #include <QStyleOptionComboBox>
@@ -268,6 +271,38 @@ void TickSeries(MainWindow &w, const QList<bool> &ticked)
     w.CBOverallAccel()->setChecked(ticked[3]);
 }
 
+// The texts a widget draws as items, as its own style draws them.
+class DrawnTexts : public QProxyStyle
+{
+public:
+    explicit DrawnTexts(QWidget *widget) : QProxyStyle(widget->style()->name()), mWidget(widget)
+    {
+        mWidget->setStyle(this);
+    }
+    ~DrawnTexts() override { mWidget->setStyle(nullptr); }
+    struct Drawn
+    {
+        QString text;
+        QRect rect;
+    };
+    QList<Drawn> Take()
+    {
+        mDrawn.clear();
+        mWidget->grab();
+        return mDrawn;
+    }
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &pal, bool enabled,
+                      const QString &text, QPalette::ColorRole textRole) const override
+    {
+        mDrawn.append({text, rect});
+        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+    }
+
+private:
+    QWidget *mWidget;
+    mutable QList<Drawn> mDrawn;
+};
+
 QString RectText(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -286,6 +321,8 @@ private slots:
     void sizeLimits();
     void resizeMovesStretchesAndKeeps();
     void checkBoxesSpreadAfterResize();
+    void checkBoxesFitEveryWidth_data();
+    void checkBoxesFitEveryWidth();
     void focusOrderFollowsTabNumbers();
     void tabWalksTheResultsPage();
     void initialStates();
@@ -465,11 +502,15 @@ void TestWindowLayout::checkBoxesSpreadAfterResize()
     QVERIFY(graph);
     const QSize chrome = w->size() - w->ContentArea()->size();
     struct Case { int width; QList<int> lefts; };
-    // Chart at 272, 615 wide at the design size: 2 pixels wider and 384 narrower.
-    for (const Case &c : {Case{1026, {299, 446, 593, 740}}, Case{640, {223, 294, 365, 436}},
+    // Chart at 272, 615 wide at the design size: 2 pixels wider, 139 narrower (no gap left),
+    // 384 narrower (too narrow for four boxes this wide: they fit otherwise, checked on their
+    // own) and back.
+    for (const Case &c : {Case{1026, {299, 446, 593, 740}}, Case{885, {272, 392, 512, 632}}, Case{640, {}},
                           Case{1024, {299, 446, 593, 740}}}) {
         w->resize(QSize(c.width, 500) + chrome);
         QTRY_COMPARE(w->ContentArea()->width(), c.width);
+        if (c.lefts.isEmpty())
+            continue;
         QList<int> lefts;
         for (QWidget *box : {static_cast<QWidget *>(w->CBIntervalSpeed()), static_cast<QWidget *>(w->CBIntervalAccel()),
                              static_cast<QWidget *>(w->CBOverallSpeed()), static_cast<QWidget *>(w->CBOverallAccel())}) {
@@ -478,6 +519,73 @@ void TestWindowLayout::checkBoxesSpreadAfterResize()
             QCOMPARE(RectInArea(box, w->ContentArea()).top(), 460);
         }
         QCOMPARE(lefts, c.lefts);
+    }
+}
+
+void TestWindowLayout::checkBoxesFitEveryWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("points"); // the desktop font; 0: as the platform has it
+    // Four boxes of the layout's width fit under the chart from a window 885 wide.
+    for (const int width : {640, 700, 760, 820, 884, 885, 1024})
+        QTest::addRow("%d", width) << width << qreal(0);
+    for (const int width : {640, 800, 1024})
+        QTest::addRow("%d at 11 pt", width) << width << qreal(11);
+}
+
+// Whatever the width and the desktop font, each box stands apart from the others and from
+// "Save to CSV", inside the window, left to right in their order, and shows its whole text
+// or has it as its tooltip.
+void TestWindowLayout::checkBoxesFitEveryWidth()
+{
+    QFETCH(int, width);
+    QFETCH(qreal, points);
+    const QFont platformFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(platformFont); });
+    if (points > 0) {
+        QFont font = platformFont;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    auto w = OpenWindow();
+    w->PanelPages()->setCurrentIndex(1);
+    ResizeContent(*w, QSize(width, 500));
+
+    QWidget *area = w->ContentArea();
+    const QRect save = RectInArea(w->PBSaveAsCSV(), area);
+    const QList<QCheckBox *> boxes{w->CBIntervalSpeed(), w->CBIntervalAccel(), w->CBOverallSpeed(),
+                                   w->CBOverallAccel()};
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        QCheckBox *box = boxes[i];
+        const QRect at = RectInArea(box, area);
+        const QString name = box->objectName() + QLatin1Char(' ') + RectText(at);
+        QVERIFY2(box->isVisible() && at.width() > 0, qPrintable(name));
+        QCOMPARE(box->text(), QLatin1String(RowNamed(qPrintable(box->objectName())).caption));
+        QVERIFY2(QRect(QPoint(), area->size()).contains(at), qPrintable(name + QStringLiteral(" leaves the window")));
+        QVERIFY2(!at.intersects(save), qPrintable(name + QStringLiteral(" covers Save to CSV at ") + RectText(save)));
+        if (i > 0) {
+            const QRect before = RectInArea(boxes[i - 1], area);
+            QVERIFY2(before.right() < at.left(), qPrintable(name + QStringLiteral(" overlaps or precedes ") +
+                                                            boxes[i - 1]->objectName() + QLatin1Char(' ') +
+                                                            RectText(before)));
+        }
+        const bool whole = box->width() >= box->sizeHint().width();
+        QVERIFY2(whole || box->toolTip() == box->text(),
+                 qPrintable(name + QStringLiteral(" cuts its text (needs %1) and has the tooltip \"%2\"")
+                                       .arg(box->sizeHint().width())
+                                       .arg(box->toolTip())));
+        // What it draws: the whole text, or its start and an ellipsis, within the box.
+        const auto drawn = DrawnTexts(box).Take();
+        QCOMPARE(drawn.size(), 1);
+        const QString shown = drawn[0].text;
+        if (whole)
+            QCOMPARE(shown, box->text());
+        else
+            QVERIFY2(shown == box->text() || (shown.endsWith(QChar(0x2026)) && box->text().startsWith(shown.chopped(1))),
+                     qPrintable(name + QStringLiteral(" draws \"%1\"").arg(shown)));
+        QVERIFY2(box->rect().contains(drawn[0].rect) &&
+                     box->fontMetrics().horizontalAdvance(shown) <= drawn[0].rect.width(),
+                 qPrintable(name + QStringLiteral(" draws \"%1\" past %2").arg(shown, RectText(drawn[0].rect))));
     }
 }
 
