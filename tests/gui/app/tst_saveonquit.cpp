@@ -31,14 +31,6 @@
 
 namespace {
 
-class RecordingBoxes final : public DialogPresenter
-{
-public:
-    int ShowMsgDialog(const MsgDialogRequest &) override { return 1; }
-    void ShowMessageBox(const QString &text) override { boxes << text; }
-    QStringList boxes;
-};
-
 QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
@@ -113,7 +105,7 @@ private Q_SLOTS:
         files.answer = path;
         WindowTestPorts ports;
         TestKeyState keys;
-        RecordingBoxes boxes;
+        WindowTestDialogs boxes;
         AppPlatform platform;
         platform.keys = &keys;
         platform.dialogs = &boxes;
