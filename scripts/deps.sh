@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libqcustomplot-dev libsimdjson-dev
+  # the console draws Chinese, Japanese, Korean and emoji with these
+  fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
 )
 if [ "${1:-}" != run ]; then
   packages+=(
     libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    xvfb xdotool x11-utils imagemagick fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji openbox
+    xvfb xdotool x11-utils imagemagick openbox
     dbus at-spi2-core
     python3
   )
