@@ -7,6 +7,7 @@
 #include "common/FakeKeyState.h"
 #include "common/ResultsFakes.h"
 #include "common/SpecialFiles.h"
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "app/Dialogs.h"
 #include "menu/MenuHandlers.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         QFETCH(QString, how);
-        QTemporaryDir dir, program;
+        QTemporaryDir dir;
         const QString path = dir.filePath("data.csv");
         const QByteArray old = "old text\n";
         int held = -1; // a reader that takes nothing
@@ -106,13 +107,9 @@ private Q_SLOTS:
         WindowTestPorts ports;
         TestKeyState keys;
         WindowTestDialogs boxes;
-        AppPlatform platform;
-        platform.keys = &keys;
-        platform.dialogs = &boxes;
-        platform.programFolder = program.path();
-        platform.userPrefsFolder = program.path();
-        platform.makeMainWindow = WindowsOn(&ports, &files);
-        App app(gArgc, gArgv, platform);
+        TestAppPlatform setup(&keys, &boxes);
+        setup.platform.makeMainWindow = WindowsOn(&ports, &files);
+        App app(gArgc, gArgv, setup.platform);
 
         bool saving = false;
         QTimer::singleShot(0, &app, [&] {
