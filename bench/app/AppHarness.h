@@ -9,6 +9,8 @@
 #include "app/App.h"
 #include "window/MainWindow.h"
 
+#include "../common/ProcStatus.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QElapsedTimer>
@@ -38,19 +40,6 @@ inline double CpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// A field of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 when it cannot be read.
-inline long StatusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 inline long PeakRssMb()

@@ -12,6 +12,7 @@
 // millisecond beside it tells whether the machine itself stalled meanwhile.
 
 #include "AppHarness.h"
+#include "../core/results/CaptureText.h"
 
 #include "results/CaptureResultsController.h"
 #include "results/SpeedsChart.h"
@@ -42,17 +43,7 @@ QByteArray CaptureLine(int n, bool noisy)
         state ^= state << 17;
         return double(state % 2001) / 1000.0 - 1.0;
     };
-    const auto series = [&](const char *key, const std::function<QByteArray(int)> &value) {
-        json += ",\"";
-        json += key;
-        json += "\":[";
-        for (int i = 0; i < n; ++i) {
-            if (i)
-                json += ',';
-            json += value(i);
-        }
-        json += ']';
-    };
+    const auto series = [&](const char *key, auto value) { AppendSeries(json, key, n, value); };
     series("CaptureTime", [](int i) { return QByteArray::number(qint64(1000000) + qint64(i) * 1234); });
     series("OpticalPin", [](int i) { return QByteArray::number(i % 2 + 1); });
     series("TimeDelta", [](int) { return QByteArray("1234"); });

@@ -15,22 +15,27 @@ inline qint64 Jitter(int i)
     return qint64(i) * 7919 % 97;
 }
 
+// Appends ,"key":[value(0),...,value(n - 1)] to a dataset being written.
+template <typename Value>
+inline void AppendSeries(QByteArray &json, const char *key, int n, Value value)
+{
+    json += ",\"";
+    json += key;
+    json += "\":[";
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            json += ',';
+        json += value(i);
+    }
+    json += ']';
+}
+
 inline QByteArray CaptureJsonUtf8(int n)
 {
     QByteArray json;
     json.reserve(qsizetype(n) * 60 + 256);
     json += "{\"DatasetType\":\"ResultSpeedTable\"";
-    const auto series = [&](const char *key, auto value) {
-        json += ",\"";
-        json += key;
-        json += "\":[";
-        for (int i = 0; i < n; ++i) {
-            if (i)
-                json += ',';
-            json += value(i);
-        }
-        json += ']';
-    };
+    const auto series = [&](const char *key, auto value) { AppendSeries(json, key, n, value); };
     series("CaptureTime", [](int i) { return QByteArray::number(qint64(1000000) + qint64(i) * 1234 + Jitter(i)); });
     series("OpticalPin", [](int i) { return QByteArray::number(i % 2 + 1); });
     series("TimeDelta", [](int i) { return QByteArray::number(1234 + Jitter(i) - 48); });

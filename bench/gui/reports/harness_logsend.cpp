@@ -21,6 +21,8 @@
 #include "reports/ProblemReport.h"
 #include "reports/SendProgressDialog.h"
 
+#include "../../common/ProcStatus.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,17 +39,7 @@
 
 namespace {
 
-long StatusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
+using harness::StatusKb;
 
 // Starts the peak (VmHWM) again from the present size.
 void ResetPeak()

@@ -7,6 +7,7 @@
 // window's palette hides it). Run with QT_SCALE_FACTOR=2 for the pictures at twice the scale;
 // offscreen unless QT_QPA_PLATFORM says otherwise.
 
+#include "common/ConsolePalette.h"
 #include "time/Clock.h"
 #include "window/ConsoleView.h"
 
@@ -29,12 +30,7 @@ int main(int argc, char *argv[])
     const QDir folder(app.arguments().at(1));
     SystemClock clock;
     ConsoleView console(clock);
-    QPalette p = console.palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
-    console.setPalette(p);
+    UseWindowConsolePalette(console);
     console.resize(560, 330);
     // A network name, a user's note and the like, as device lines carry them.
     const QString lines[] = {

@@ -53,6 +53,15 @@ struct FakeWindow
                          [this] { log.calls << QStringLiteral("list%1").arg(TableNote()); });
     }
 
+    // Takes a capture of n samples and saves it to path, the call log cleared between.
+    void SaveCaptureTo(int samples, const QString &path)
+    {
+        controller.HandleJSONText(Json(CaptureOfLength(samples)).toUtf8());
+        log.calls.clear();
+        files.answer = path;
+        controller.SaveCSVfile(controller.ResultSpeedTable());
+    }
+
     QString TableNote() const
     {
         return controller.ResultSpeedTable() == tableBefore ? QString() : QStringLiteral(" (table replaced)");
@@ -259,10 +268,7 @@ private Q_SLOTS:
         QVERIFY(holder.isOpen());
 
         FakeWindow w;
-        w.controller.HandleJSONText(Json(CaptureOfLength(20000)).toUtf8());
-        w.log.calls.clear();
-        w.files.answer = path;
-        w.controller.SaveCSVfile(w.controller.ResultSpeedTable());
+        w.SaveCaptureTo(20000, path);
         QVERIFY(w.controller.IsSaving());
         LoopTurns loop;
         QTRY_VERIFY(loop.turns >= 3);
@@ -312,13 +318,10 @@ private Q_SLOTS:
         FakeWindow first(saves);
         FakeWindow other(saves);
         FakeWindow &second = sameWindow ? first : other;
-        first.controller.HandleJSONText(Json(CaptureOfLength(20000)).toUtf8());
         if (!sameWindow)
             second.controller.HandleJSONText(Json(WorkedExample()).toUtf8());
-        first.log.calls.clear();
         second.log.calls.clear();
-        first.files.answer = path;
-        first.controller.SaveCSVfile(first.controller.ResultSpeedTable());
+        first.SaveCaptureTo(20000, path);
         QVERIFY(first.controller.IsSaving());
         first.log.calls.clear();
 
@@ -357,10 +360,7 @@ private Q_SLOTS:
         CsvSaves saves;
         {
             FakeWindow w(saves);
-            w.controller.HandleJSONText(Json(CaptureOfLength(20000)).toUtf8());
-            w.log.calls.clear();
-            w.files.answer = path;
-            w.controller.SaveCSVfile(w.controller.ResultSpeedTable());
+            w.SaveCaptureTo(20000, path);
             QVERIFY(w.controller.IsSaving());
         }
         QCOMPARE(saves.Running(), 0);
@@ -408,12 +408,9 @@ private Q_SLOTS:
         SpecialFiles::FifoReader reader(path, 1000); // goes away after 1000 bytes
         QVERIFY(reader.isOpen());
         FakeWindow w;
-        w.controller.HandleJSONText(Json(CaptureOfLength(20000)).toUtf8());
-        w.log.calls.clear();
-        w.files.answer = path;
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression("^Unhandled exception 6 CSV export: writing .*pipe.csv failed: Broken pipe$"));
-        w.controller.SaveCSVfile(w.controller.ResultSpeedTable());
+        w.SaveCaptureTo(20000, path);
         QTRY_VERIFY(!w.controller.IsSaving());
         QCOMPARE(w.log.calls, QStringList{"choose file"});
     }

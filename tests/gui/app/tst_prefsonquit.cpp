@@ -7,6 +7,7 @@
 #include "common/FakeKeyState.h"
 #include "common/FullDisk.h"
 #include "common/TestAppPlatform.h"
+#include "common/WindowTestSupport.h"
 #include "app/Dialogs.h"
 #include "prefs/PrefManager.h"
 #include "window/MainWindow.h"
@@ -18,14 +19,6 @@
 #include <QTimer>
 
 namespace {
-
-class RecordingBoxes final : public DialogPresenter
-{
-public:
-    int ShowMsgDialog(const MsgDialogRequest &) override { return 1; }
-    void ShowMessageBox(const QString &text) override { boxes << text; }
-    QStringList boxes;
-};
 
 // Ends the process's save (the exit handler's) while the restore question is open, as when
 // the display dies under it; then answers "Cancel".
@@ -106,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(disk.fill());
 
         TestKeyState keys;
-        RecordingBoxes boxes;
+        WindowTestDialogs boxes;
         TestAppPlatform setup(&keys, &boxes);
         setup.platform.userPrefsFolder = disk.path();
         App app(gArgc, gArgv, setup.platform);

@@ -7,6 +7,7 @@
 #include "common/FakeKeyState.h"
 #include "common/ResultsFakes.h"
 #include "common/SpecialFiles.h"
+#include "common/TestAppPlatform.h"
 #include "common/WindowTestSupport.h"
 #include "app/Dialogs.h"
 #include "menu/MenuHandlers.h"
@@ -30,14 +31,6 @@
 #include <unistd.h>
 
 namespace {
-
-class RecordingBoxes final : public DialogPresenter
-{
-public:
-    int ShowMsgDialog(const MsgDialogRequest &) override { return 1; }
-    void ShowMessageBox(const QString &text) override { boxes << text; }
-    QStringList boxes;
-};
 
 QByteArray ReadAll(const QString &path)
 {
@@ -91,7 +84,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         QFETCH(QString, how);
-        QTemporaryDir dir, program;
+        QTemporaryDir dir;
         const QString path = dir.filePath("data.csv");
         const QByteArray old = "old text\n";
         int held = -1; // a reader that takes nothing
@@ -113,14 +106,10 @@ private Q_SLOTS:
         files.answer = path;
         WindowTestPorts ports;
         TestKeyState keys;
-        RecordingBoxes boxes;
-        AppPlatform platform;
-        platform.keys = &keys;
-        platform.dialogs = &boxes;
-        platform.programFolder = program.path();
-        platform.userPrefsFolder = program.path();
-        platform.makeMainWindow = WindowsOn(&ports, &files);
-        App app(gArgc, gArgv, platform);
+        WindowTestDialogs boxes;
+        TestAppPlatform setup(&keys, &boxes);
+        setup.platform.makeMainWindow = WindowsOn(&ports, &files);
+        App app(gArgc, gArgv, setup.platform);
 
         bool saving = false;
         QTimer::singleShot(0, &app, [&] {

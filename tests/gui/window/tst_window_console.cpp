@@ -1,4 +1,5 @@
 #include "common/ConsoleOnScreen.h"
+#include "common/ConsolePalette.h"
 #include "common/ManualClock.h"
 #include "text/LineEnding.h"
 #include "window/ConsoleView.h"
@@ -931,12 +932,7 @@ void TestWindowConsole::hiddenSelectionLooksUnselected()
     QList<QImage> shots;
     for (const bool select : {false, true}) {
         ConsoleView console(gClock);
-        QPalette p = console.palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
-        p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-        p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
-        console.setPalette(p);
+        UseWindowConsolePalette(console);
         console.resize(400, 200);
         console.AppendText(text);
         ShowAndFocus(console);
